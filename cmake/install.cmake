@@ -1,0 +1,23 @@
+# cmake --install: the public header, the three libraries, the CMake package
+# (find_package(trailgrid CONFIG) -> trailgrid::trailgrid) and trailgrid.pc.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS trailgrid trailgrid_heap trailgrid_hash EXPORT trailgridTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES trailgrid/include/trailgrid/trailgrid.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trailgrid)
+
+set(TRAILGRID_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/trailgrid)
+install(EXPORT trailgridTargets NAMESPACE trailgrid:: DESTINATION ${TRAILGRID_CMAKE_DIR})
+configure_package_config_file(cmake/trailgridConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/trailgridConfig.cmake INSTALL_DESTINATION ${TRAILGRID_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/trailgridConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/trailgridConfig.cmake ${PROJECT_BINARY_DIR}/trailgridConfigVersion.cmake
+  DESTINATION ${TRAILGRID_CMAKE_DIR})
+
+# NB: the prefix is found from the .pc file's own place, so the installed
+# tree can be moved or installed with --prefix.
+file(RELATIVE_PATH TRAILGRID_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+configure_file(cmake/trailgrid.pc.in ${PROJECT_BINARY_DIR}/trailgrid.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/trailgrid.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
