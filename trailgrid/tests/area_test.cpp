@@ -1,0 +1,214 @@
+#include "area.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/message_recorder.h"
+
+namespace {
+
+using Message = MessageRecorder::Message;
+
+bool BitAt(const std::uint8_t* bitmap, std::int32_t bytesPerRow, std::int32_t line, std::int32_t position) {
+    return (bitmap[line * bytesPerRow + position / 8] >> (7 - position % 8)) & 1;
+}
+
+// Every cell must read the same through both bitmaps.
+void ExpectTransposed(AreaHandle area) {
+    for (std::int32_t y = 0; y < area->Side; ++y)
+        for (std::int32_t x = 0; x < area->Side; ++x)
+            ASSERT_EQ(BitAt(area->RowBitmap, area->BytesPerRow, y, x),
+                      BitAt(area->ColumnBitmap, area->BytesPerRow, x, y)) << "cell " << x << "," << y;
+}
+
+TEST(CreateArea, Side512HasItsRingAndNothingElse) {
+    MessageRecorder recorder;
+    AreaHandle area = CreateArea(512);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->BytesPerRow, 64);
+    EXPECT_EQ(area->Side, 512);
+    int ring = 0;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const bool border = x == 0 || y == 0 || x == 511 || y == 511;
+            ring += border;
+            ASSERT_EQ(IsWall(x, y, area), border ? 1 : 0) << x << "," << y;
+        }
+    EXPECT_EQ(ring, 4 * 512 - 4);
+    ExpectTransposed(area);
+    EXPECT_TRUE(recorder.messages.empty());
+    DeleteArea(area);
+}
+
+TEST(CreateArea, ByteLayoutOfOneWall) {
+    AreaHandle area = CreateArea(16);
+    ASSERT_NE(area, nullptr);
+    const std::uint8_t rowByteBefore = area->RowBitmap[5];
+    EXPECT_EQ(rowByteBefore & 0x40, 0);
+    AddWall(9, 2, area);
+    EXPECT_EQ(area->RowBitmap[5], rowByteBefore | 0x40);
+    // Column 9 starts with the border cell (9, 0), then (9, 2).
+    EXPECT_EQ(area->ColumnBitmap[18], 0x80 | 0x20);
+    // Row 2 is the border at x = 0 and x = 15 plus the new wall at 9.
+    EXPECT_EQ(area->RowBitmap[4], 0x80);
+    EXPECT_EQ(area->RowBitmap[5], 0x41);
+    DeleteArea(area);
+}
+
+TEST(CreateArea, NotAPowerOfTwoIsReportedAndStillUsedWhenAMultipleOf8) {
+    MessageRecorder recorder;
+    AreaHandle area = CreateArea(24);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<Message>{{"Error",
+                                     "The new area's size has to be a power of 2 !! ( ie "
+                                     "16,32,64,128,256,512,1024 etc... )"}}));
+    EXPECT_EQ(area->BytesPerRow, 3);
+    EXPECT_EQ(IsWall(23, 10, area), 1);
+    EXPECT_EQ(IsWall(10, 23, area), 1);
+    EXPECT_EQ(IsWall(22, 22, area), 0);
+    ExpectTransposed(area);
+    DeleteArea(area);
+}
+
+TEST(CreateArea, UnusableSidesAreRefusedWithTheirMessages) {
+    const std::string powerText =
+        "The new area's size has to be a power of 2 !! ( ie 16,32,64,128,256,512,1024 etc... )";
+    const Message power{"Error", powerText};
+    const Message memory{"error", "can't allocate memory to CreateArea"};
+    struct Case {
+        std::int32_t side;
+        std::vector<Message> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, {memory}, "a power of two too small for one byte per line"},
+        {2, {memory}, "likewise"},
+        {4, {memory}, "likewise"},
+        {0, {power, memory}, "no cells"},
+        {-16, {power, memory}, "negative"},
+        {7, {power, memory}, "below 8"},
+        {12, {power, memory}, "not a multiple of 8: its lines cannot hold its cells"},
+        {1 << 30, {memory}, "bitmaps of 2^57 bytes cannot be allocated"},
+        {INT32_MAX, {power, memory}, "the largest side a caller can pass"},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder recorder;
+        EXPECT_EQ(CreateArea(c.side), nullptr) << c.why;
+        EXPECT_EQ(recorder.messages, c.expected) << "side " << c.side << ": " << c.why;
+    }
+    // Refused sides leave no record behind: the next area is the only one.
+    AreaHandle area = CreateArea(16);
+    EXPECT_EQ(DeleteArea(area), nullptr);
+}
+
+TEST(DeleteWall, BorderCellsAreRefusedWithTheExactText) {
+    AreaHandle area = CreateArea(512);
+    const std::pair<int, int> border[] = {{0, 5}, {511, 5}, {5, 0}, {5, 511}, {511, 511}, {0, 0}};
+    for (auto [x, y] : border) {
+        MessageRecorder recorder;
+        EXPECT_EQ(DeleteWall(x, y, area), 0) << x << "," << y;
+        EXPECT_EQ(recorder.messages,
+                  (std::vector<Message>{{"Error", "You can not delete a wall on x=0,y=0 or x=511 y=511"}}));
+        EXPECT_EQ(IsWall(x, y, area), 1);
+    }
+    DeleteArea(area);
+}
+
+TEST(Walls, RandomEditsKeepBothBitmapsInStep) {
+    AreaHandle area = CreateArea(64);
+    std::mt19937 random(5);
+    std::vector<int> expected(64 * 64, 0);
+    for (int i = 0; i < 64; ++i) expected[i] = expected[63 * 64 + i] = expected[i * 64] = expected[i * 64 + 63] = 1;
+    MessageRecorder recorder;
+    for (int edit = 0; edit < 20000; ++edit) {
+        const int x = static_cast<int>(random() % 64), y = static_cast<int>(random() % 64);
+        const bool border = x == 0 || y == 0 || x == 63 || y == 63;
+        if (random() % 2) {
+            AddWall(x, y, area);
+            expected[y * 64 + x] = 1;
+        } else {
+            ASSERT_EQ(DeleteWall(x, y, area) != 0, !border) << x << "," << y;
+            if (!border) expected[y * 64 + x] = 0;
+        }
+    }
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(IsWall(x, y, area), expected[y * 64 + x]) << x << "," << y;
+    ExpectTransposed(area);
+    DeleteArea(area);
+}
+
+TEST(Walls, TwoAreasAreIndependent) {
+    AreaHandle a = CreateArea(32);
+    AreaHandle b = CreateArea(32);
+    AddWall(5, 6, a);
+    AddWall(7, 8, b);
+    EXPECT_EQ(IsWall(5, 6, a), 1);
+    EXPECT_EQ(IsWall(5, 6, b), 0);
+    EXPECT_EQ(IsWall(7, 8, a), 0);
+    EXPECT_EQ(IsWall(7, 8, b), 1);
+    EXPECT_NE(DeleteWall(5, 6, b), 0);
+    EXPECT_EQ(IsWall(5, 6, a), 1);
+    DeleteArea(a);
+    DeleteArea(b);
+}
+
+TEST(Walls, CoordinatesOutsideTheAreaAndNullHandlesAreRefused) {
+    AreaHandle area = CreateArea(16);
+    const std::vector<std::uint8_t> before(area->RowBitmap - BitmapPadding(2),
+                                           area->ColumnBitmap + 32 + BitmapPadding(2));
+    struct Case { std::int32_t x, y; };
+    const Case outside[] = {{-1, 3}, {3, -1}, {16, 3}, {3, 16}, {INT32_MIN, 0}, {0, INT32_MAX}, {-9, -9}};
+    MessageRecorder recorder;
+    for (const Case& c : outside) {
+        AddWall(c.x, c.y, area);
+        EXPECT_EQ(DeleteWall(c.x, c.y, area), 0) << c.x << "," << c.y;
+        EXPECT_EQ(IsWall(c.x, c.y, area), 1) << c.x << "," << c.y;
+    }
+    const std::vector<std::uint8_t> after(area->RowBitmap - BitmapPadding(2),
+                                          area->ColumnBitmap + 32 + BitmapPadding(2));
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(recorder.messages.empty());
+    AddWall(3, 3, nullptr);
+    EXPECT_EQ(DeleteWall(3, 3, nullptr), 0);
+    EXPECT_EQ(IsWall(3, 3, nullptr), 1);
+    DeleteArea(area);
+}
+
+TEST(DeleteArea, ReturnsTheRecordThatBecomesCurrent) {
+    AreaHandle a = CreateArea(16);
+    AreaHandle b = CreateArea(16);
+    AreaHandle c = CreateArea(16);
+    EXPECT_EQ(DeleteArea(b), a);
+    EXPECT_EQ(DeleteArea(a), c);
+    EXPECT_EQ(DeleteArea(c), nullptr);
+}
+
+TEST(DeleteArea, ManyAreasInRandomOrderKeepTheRegistryOrder) {
+    // Reference registry: a list with a current index, as the library keeps it.
+    std::mt19937 random(9);
+    std::vector<AreaHandle> order;
+    std::size_t current = 0;
+    for (int step = 0; step < 2000; ++step) {
+        if (order.empty() || random() % 3 != 0) {
+            AreaHandle area = CreateArea(8);
+            ASSERT_NE(area, nullptr);
+            const std::size_t at = order.empty() ? 0 : current + 1;
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), area);
+            current = at;
+        } else {
+            const std::size_t victim = random() % order.size();
+            AreaHandle expected = victim > 0 ? order[victim - 1]
+                                  : order.size() > 1 ? order[1] : nullptr;
+            ASSERT_EQ(DeleteArea(order[victim]), expected) << "step " << step;
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(victim));
+            current = victim > 0 ? victim - 1 : 0;
+        }
+    }
+    // Areas left here are released when the library is unloaded (LeakSanitizer checks it).
+}
+
+}  // namespace
