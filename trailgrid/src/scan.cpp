@@ -1,11 +1,100 @@
 #include "scan.h"
 
+#include <bit>
+#include <cstring>
+
 #include "area.h"
 
-std::int32_t ScanLineBackward(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t) {
-    return 0;
+// Each step loads the same 32 positions of lines L - 1, L and L + 1 and keeps
+// one event word: the walls of line L and, from each neighbour line, the free
+// cells that have a wall one step behind them. The first set bit of that word
+// in walking order is the first event; the bit of line L at the same index
+// tells a wall from a forced neighbour.
+
+namespace {
+
+// Four bytes of a line as one big-endian word, the lowest position in bit 31.
+// NB: memcpy keeps the load free of alignment and aliasing trouble; the
+// compiler turns it and the swap into a single load and bswap.
+[[gnu::always_inline]] inline std::uint32_t WordAt(const std::uint8_t* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    return word;
 }
 
-std::int32_t ScanLineForward(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t) {
-    return 0;
+// NB: unsigned, so that a negative goal position never lies on a stretch.
+[[gnu::always_inline]] inline bool OnStretch(std::int32_t low, std::int32_t goalP, std::int32_t high) {
+    return static_cast<std::uint32_t>(low) <= static_cast<std::uint32_t>(goalP) &&
+           static_cast<std::uint32_t>(goalP) <= static_cast<std::uint32_t>(high);
+}
+
+}  // namespace
+
+std::int32_t ScanLineBackward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
+                              std::int32_t goalP, std::int32_t goalLine) {
+    const std::int64_t stride = CurrentArea.BytesPerRow;
+    // Bit k of the shifted words holds position p - taken - k; the first word
+    // ends with the byte that holds p.
+    std::uint32_t s = 7 - static_cast<std::uint32_t>(p & 7);
+    std::int32_t taken = 0;
+    const std::uint8_t* a = bitmap + (static_cast<std::int64_t>(line) - 1) * stride + (p >> 3) - 3;
+    std::uint32_t walls;
+    std::uint32_t events;
+    for (;;) {
+        const std::uint32_t above = WordAt(a) >> s;
+        walls = WordAt(a + stride) >> s;
+        const std::uint32_t below = WordAt(a + 2 * stride) >> s;
+        // Bit 0 never shows a forced event: the cell behind it is in the word
+        // before, or is the start, which does not count. The mask drops the
+        // bit that the shift carries past the last valid position.
+        const std::uint32_t forced = ((((above << 1) & ~above) | ((below << 1) & ~below)) << s) >> s;
+        events = forced | walls;
+        if (events != 0) break;
+        // The next word starts on this word's last position, already examined
+        // as a wall; a shift of 7 leaves 24 new positions.
+        taken += 31 - static_cast<std::int32_t>(s);
+        a -= 3;
+        s = 7;
+    }
+    const int k = std::countr_zero(events);
+    if (((walls >> k) & 1) == 0) {
+        const std::int32_t jump = p - taken - k + 1;
+        return line == goalLine && OnStretch(jump, goalP, p) ? goalP : jump;
+    }
+    if (taken + k == 0) return CurrentArea.Side;
+    const std::int32_t wall = p - taken - k;
+    return line == goalLine && OnStretch(wall, goalP, p) ? goalP : 0;
+}
+
+std::int32_t ScanLineForward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
+                             std::int32_t goalP, std::int32_t goalLine) {
+    const std::int64_t stride = CurrentArea.BytesPerRow;
+    // Bit 31 - k of the shifted words holds position p + taken + k; the first
+    // word begins with the byte that holds p.
+    std::uint32_t s = static_cast<std::uint32_t>(p & 7);
+    std::int32_t taken = 0;
+    const std::uint8_t* a = bitmap + (static_cast<std::int64_t>(line) - 1) * stride + (p >> 3);
+    std::uint32_t walls;
+    std::uint32_t events;
+    for (;;) {
+        const std::uint32_t above = WordAt(a) << s;
+        walls = WordAt(a + stride) << s;
+        const std::uint32_t below = WordAt(a + 2 * stride) << s;
+        const std::uint32_t forced = ((((above >> 1) & ~above) | ((below >> 1) & ~below)) >> s) << s;
+        events = forced | walls;
+        if (events != 0) break;
+        taken += 31 - static_cast<std::int32_t>(s);
+        a += 3;
+        s = 7;
+    }
+    // k = 31 - t: the distance of the first event from position p + taken.
+    const int k = std::countl_zero(events);
+    if (((walls << k) & 0x80000000u) == 0) {
+        const std::int32_t jump = p + taken + k - 1;
+        return line == goalLine && OnStretch(p, goalP, jump) ? goalP : jump;
+    }
+    if (taken + k == 0) return CurrentArea.Side;
+    const std::int32_t wall = p + taken + k;
+    return line == goalLine && OnStretch(p, goalP, wall) ? goalP : 0;
 }
