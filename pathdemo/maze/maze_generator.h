@@ -13,7 +13,15 @@
 // R(n): a uniformly distributed integer from 0 to n inclusive.
 using RandomSource = std::function<std::int32_t(std::int32_t n)>;
 
-// Rewrites every cell of the 512 x 512 area with a new maze [step 2 .. 32].
+// The range of the maze step: cells between neighbouring nodes.
+constexpr std::int32_t MinimumMazeStep = 2;
+constexpr std::int32_t MaximumMazeStep = 32;
+
+// Rewrites every cell of the 512 x 512 area with a new maze whose corridors
+// are step - 1 cells wide [step MinimumMazeStep .. MaximumMazeStep; any other
+// step leaves the area unchanged]. Each move draws random(3) until it names
+// an unvisited neighbour (a draw outside 0 .. 3 is drawn again). Nothing is
+// kept after the call but the walls.
 void GenerateMazeWalls(AreaHandle area, std::int32_t step, const RandomSource& random);
 
 #endif
