@@ -29,6 +29,32 @@ namespace {
            static_cast<std::uint32_t>(goalP) <= static_cast<std::uint32_t>(high);
 }
 
+// The walls of line L and all events of one word, both shifted so that the
+// start of the word is its bit 0 (backward) or bit 31 (forward).
+struct Step {
+    std::uint32_t walls;
+    std::uint32_t events;
+};
+
+// Bit 0 never shows a forced event: the cell behind it is in the word before,
+// or is the start, which does not count. The mask drops the bit that the
+// shift by one carries past the last valid position.
+[[gnu::always_inline]] inline Step BackwardStep(const std::uint8_t* a, std::int64_t stride, std::uint32_t s) {
+    const std::uint32_t above = WordAt(a) >> s;
+    const std::uint32_t walls = WordAt(a + stride) >> s;
+    const std::uint32_t below = WordAt(a + 2 * stride) >> s;
+    const std::uint32_t forced = ((((above << 1) & ~above) | ((below << 1) & ~below)) << s) >> s;
+    return {walls, forced | walls};
+}
+
+[[gnu::always_inline]] inline Step ForwardStep(const std::uint8_t* a, std::int64_t stride, std::uint32_t s) {
+    const std::uint32_t above = WordAt(a) << s;
+    const std::uint32_t walls = WordAt(a + stride) << s;
+    const std::uint32_t below = WordAt(a + 2 * stride) << s;
+    const std::uint32_t forced = ((((above >> 1) & ~above) | ((below >> 1) & ~below)) >> s) << s;
+    return {walls, forced | walls};
+}
+
 }  // namespace
 
 std::int32_t ScanLineBackward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
@@ -36,27 +62,23 @@ std::int32_t ScanLineBackward(std::int32_t p, std::int32_t line, const std::uint
     const std::int64_t stride = CurrentArea.BytesPerRow;
     // Bit k of the shifted words holds position p - taken - k; the first word
     // ends with the byte that holds p.
-    std::uint32_t s = 7 - static_cast<std::uint32_t>(p & 7);
+    const std::uint32_t s = 7 - static_cast<std::uint32_t>(p & 7);
     std::int32_t taken = 0;
     const std::uint8_t* a = bitmap + (static_cast<std::int64_t>(line) - 1) * stride + (p >> 3) - 3;
-    std::uint32_t walls;
-    std::uint32_t events;
-    for (;;) {
-        const std::uint32_t above = WordAt(a) >> s;
-        walls = WordAt(a + stride) >> s;
-        const std::uint32_t below = WordAt(a + 2 * stride) >> s;
-        // Bit 0 never shows a forced event: the cell behind it is in the word
-        // before, or is the start, which does not count. The mask drops the
-        // bit that the shift carries past the last valid position.
-        const std::uint32_t forced = ((((above << 1) & ~above) | ((below << 1) & ~below)) << s) >> s;
-        events = forced | walls;
-        if (events != 0) break;
+    Step step = BackwardStep(a, stride, s);
+    if (step.events == 0) {
         // The next word starts on this word's last position, already examined
         // as a wall; a shift of 7 leaves 24 new positions.
-        taken += 31 - static_cast<std::int32_t>(s);
-        a -= 3;
-        s = 7;
+        taken = 31 - static_cast<std::int32_t>(s);
+        for (;;) {
+            a -= 3;
+            step = BackwardStep(a, stride, 7);
+            if (step.events != 0) break;
+            taken += 24;
+        }
     }
+    const std::uint32_t walls = step.walls;
+    const std::uint32_t events = step.events;
     const int k = std::countr_zero(events);
     if (((walls >> k) & 1) == 0) {
         const std::int32_t jump = p - taken - k + 1;
@@ -72,22 +94,21 @@ std::int32_t ScanLineForward(std::int32_t p, std::int32_t line, const std::uint8
     const std::int64_t stride = CurrentArea.BytesPerRow;
     // Bit 31 - k of the shifted words holds position p + taken + k; the first
     // word begins with the byte that holds p.
-    std::uint32_t s = static_cast<std::uint32_t>(p & 7);
+    const std::uint32_t s = static_cast<std::uint32_t>(p & 7);
     std::int32_t taken = 0;
     const std::uint8_t* a = bitmap + (static_cast<std::int64_t>(line) - 1) * stride + (p >> 3);
-    std::uint32_t walls;
-    std::uint32_t events;
-    for (;;) {
-        const std::uint32_t above = WordAt(a) << s;
-        walls = WordAt(a + stride) << s;
-        const std::uint32_t below = WordAt(a + 2 * stride) << s;
-        const std::uint32_t forced = ((((above >> 1) & ~above) | ((below >> 1) & ~below)) >> s) << s;
-        events = forced | walls;
-        if (events != 0) break;
-        taken += 31 - static_cast<std::int32_t>(s);
-        a += 3;
-        s = 7;
+    Step step = ForwardStep(a, stride, s);
+    if (step.events == 0) {
+        taken = 31 - static_cast<std::int32_t>(s);
+        for (;;) {
+            a += 3;
+            step = ForwardStep(a, stride, 7);
+            if (step.events != 0) break;
+            taken += 24;
+        }
     }
+    const std::uint32_t walls = step.walls;
+    const std::uint32_t events = step.events;
     // k = 31 - t: the distance of the first event from position p + taken.
     const int k = std::countl_zero(events);
     if (((walls << k) & 0x80000000u) == 0) {
