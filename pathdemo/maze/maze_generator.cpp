@@ -7,8 +7,8 @@
 namespace {
 
 constexpr std::int32_t Last = 511;
-// NB: one more than the area's side, so that neighbours at the far edge of
-// the lattice index the table without a bounds check.
+// NB: positions 0 .. 512, one beyond the area's last cell as a margin; steps
+// within range keep every neighbour inside 0 .. 511.
 constexpr std::int32_t TableSide = 513;
 
 struct Move {

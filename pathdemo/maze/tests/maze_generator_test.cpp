@@ -140,53 +140,6 @@ RandomSource Seeded(std::mt19937& generator) {
     };
 }
 
-TEST_F(MazeTest, WorkedExampleDrawsEachSegmentAndClosesThePocketAroundTheStart) {
-    constexpr std::int32_t step = 10;
-    // The walls expected when each draw is made, that is after every move so far.
-    WallMap stage = FrameOnly(step);
-    std::vector<WallMap> before;
-    before.push_back(stage);                  // 3: left of the start is frame
-    before.push_back(stage);                  // 1: right to (20, 10)
-    AddRun(stage, 10, 10, 19, 10);
-    before.push_back(stage);                  // 2: down to (20, 20)
-    AddRun(stage, 20, 10, 20, 19);
-    before.push_back(stage);                  // 3: left to (10, 20)
-    AddRun(stage, 11, 20, 20, 20);
-    before.push_back(stage);                  // 0: up into the unflagged start
-    AddRun(stage, 10, 11, 10, 20);
-    // The start is a dead end; back at (10, 20) only down is open.
-    for (int i = 0; i < 4; ++i) before.push_back(stage);  // 0, 3, 1 refused, then 2
-    AddRun(stage, 10, 20, 10, 29);
-    before.push_back(stage);                  // first draw at (10, 30)
-    const std::vector<std::int32_t> script{3, 1, 2, 3, 0, 0, 3, 1, 2};
-
-    std::mt19937 generator(20260101u);
-    std::size_t draws = 0;
-    const RandomSource random = [&](std::int32_t n) {
-        EXPECT_EQ(n, 3);
-        if (draws < before.size()) {
-            const std::string difference = FirstDifference(before[draws], ReadWalls(area_));
-            EXPECT_EQ(difference, "") << "at draw " << draws;
-        }
-        const std::size_t index = draws++;
-        if (index < script.size()) return script[index];
-        return std::uniform_int_distribution<std::int32_t>(0, n)(generator);
-    };
-    FillWithWalls();
-    GenerateMazeWalls(area_, step, random);
-    ASSERT_GT(draws, before.size());
-
-    const WallMap walls = ReadWalls(area_);
-    const Regions regions = LabelRegions(walls);
-    const std::int32_t pocket = regions.label[Index(15, 15)];
-    ASSERT_GE(pocket, 0);
-    EXPECT_EQ(regions.size[static_cast<std::size_t>(pocket)], 81);
-    for (std::int32_t y = 11; y <= 19; ++y)
-        for (std::int32_t x = 11; x <= 19; ++x)
-            EXPECT_EQ(regions.label[Index(x, y)], pocket) << Cell(x, y);
-    EXPECT_EQ(regions.size.size(), 2u);
-}
-
 // What every maze of a step must look like: the frame, walls only on the
 // lattice lines between nodes, each segment between neighbouring nodes all
 // wall or all free, the wall segments a spanning tree of the nodes plus at
@@ -286,6 +239,53 @@ std::int32_t FreeBand(const WallMap& walls, std::int32_t step, bool columns) {
         }
     }
     return width;
+}
+
+TEST_F(MazeTest, WorkedExampleDrawsEachSegmentAndClosesThePocketAroundTheStart) {
+    constexpr std::int32_t step = 10;
+    // The walls expected when each draw is made, that is after every move so far.
+    WallMap stage = FrameOnly(step);
+    std::vector<WallMap> before;
+    before.push_back(stage);  // 3: left of the start is frame
+    before.push_back(stage);  // 1: right to (20, 10)
+    AddRun(stage, 10, 10, 19, 10);
+    before.push_back(stage);  // 2: down to (20, 20)
+    AddRun(stage, 20, 10, 20, 19);
+    before.push_back(stage);  // 3: left to (10, 20)
+    AddRun(stage, 11, 20, 20, 20);
+    before.push_back(stage);  // 0: up into the unflagged start
+    AddRun(stage, 10, 11, 10, 20);  // The start is a dead end; back at (10, 20) only down is open.
+    for (int i = 0; i < 4; ++i) before.push_back(stage);  // 0, 3, 1 refused, then 2
+    AddRun(stage, 10, 20, 10, 29);
+    before.push_back(stage);  // first draw at (10, 30)
+    const std::vector<std::int32_t> script{3, 1, 2, 3, 0, 0, 3, 1, 2};
+
+    std::mt19937 generator(20260101u);
+    std::size_t draws = 0;
+    const RandomSource random = [&](std::int32_t n) {
+        EXPECT_EQ(n, 3);
+        if (draws < before.size()) {
+            const std::string difference = FirstDifference(before[draws], ReadWalls(area_));
+            EXPECT_EQ(difference, "") << "at draw " << draws;
+        }
+        const std::size_t index = draws++;
+        if (index < script.size()) return script[index];
+        return std::uniform_int_distribution<std::int32_t>(0, n)(generator);
+    };
+    FillWithWalls();
+    GenerateMazeWalls(area_, step, random);
+    ASSERT_GT(draws, before.size());
+
+    const WallMap walls = ReadWalls(area_);
+    const Regions regions = LabelRegions(walls);
+    const std::int32_t pocket = regions.label[Index(15, 15)];
+    ASSERT_GE(pocket, 0);
+    EXPECT_EQ(regions.size[static_cast<std::size_t>(pocket)], 81);
+    for (std::int32_t y = 11; y <= 19; ++y)
+        for (std::int32_t x = 11; x <= 19; ++x)
+            EXPECT_EQ(regions.label[Index(x, y)], pocket) << Cell(x, y);
+    EXPECT_EQ(regions.size.size(), 2u);
+    EXPECT_TRUE(CheckShape(walls, step, 50));
 }
 
 TEST_F(MazeTest, EveryStepGivesTheLatticeMazeWithAtMostOnePocket) {
