@@ -1,0 +1,116 @@
+#include "options.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "generated_areas.h"
+#include "text_lines.h"
+
+const char* const UsageText =
+    "Usage: trailgrid-bench [options] MAP\n"
+    "       trailgrid-bench [options] --maze STEP | --random-walls PERCENT\n"
+    "Runs queries through the trailgrid searches, each once to warm up and once timed,\n"
+    "checks every answer and reports the times and path lengths per search.\n"
+    "\n"
+    "  MAP                     an octile .map file, its queries from MAP.scen\n"
+    "  --scen FILE             take the queries of MAP from FILE\n"
+    "  --random N              N queries between random free cells instead\n"
+    "  --maze STEP             the demo's 512 x 512 maze of step STEP [2..32] instead of a map\n"
+    "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
+    "  --seed S                seed of --random, --maze and --random-walls (default 1)\n"
+    "  --search LIST           searches among jps, jps-full, astar, comma-separated (default all)\n"
+    "  --json FILE             write the totals per search as JSON\n"
+    "  --csv FILE              write one row per query and search as CSV\n"
+    "  --help                  show this text\n"
+    "\n"
+    "A generated area gets 1000 random queries unless --random says otherwise.\n"
+    "Exit status: 0 when every answer passed the check, 1 for a bad command line or\n"
+    "input file, 2 when a search returned an invalid path or missed an existing one.\n";
+
+namespace {
+
+std::optional<std::vector<SearchKind>> ParseSearches(std::string_view list) {
+    std::vector<SearchKind> searches;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', begin);
+        const auto search = SearchByName(list.substr(begin, comma == std::string_view::npos ? comma : comma - begin));
+        if (!search || std::find(searches.begin(), searches.end(), *search) != searches.end()) return std::nullopt;
+        searches.push_back(*search);
+        if (comma == std::string_view::npos) return searches;
+        begin = comma + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    const auto fail = [&error](const std::string& what) {
+        error = what;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+            value = name.substr(name.find('=') + 1);
+            name.resize(name.find('='));
+        }
+        if (name == "--help" || name == "-h") {
+            options.Help = true;
+            return options;
+        }
+        if (name.rfind("-", 0) != 0) {
+            if (!options.MapPath.empty()) return fail("more than one map: " + Quote(options.MapPath) + " and " + Quote(name));
+            options.MapPath = name;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 == args.size()) return fail(name + " needs a value");
+            value = args[++i];
+        }
+        const auto number = [&](std::int64_t min, std::int64_t max) -> std::optional<std::int64_t> {
+            const auto n = ParseCount(*value, max);
+            if (n && *n >= min) return n;
+            error = name + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                    ", not " + Quote(*value);
+            return std::nullopt;
+        };
+        if (name == "--scen") {
+            options.ScenarioPath = *value;
+        } else if (name == "--random") {
+            const auto n = number(1, 100'000'000);
+            if (!n) return std::nullopt;
+            options.RandomQueries = *n;
+        } else if (name == "--maze") {
+            const auto n = number(MinMazeStep, MaxMazeStep);
+            if (!n) return std::nullopt;
+            options.MazeStep = static_cast<std::int32_t>(*n);
+        } else if (name == "--random-walls") {
+            const auto n = number(0, 100);
+            if (!n) return std::nullopt;
+            options.RandomWallPercent = static_cast<std::int32_t>(*n);
+        } else if (name == "--seed") {
+            const auto n = ParseCount(*value, std::int64_t{1} << 62);
+            if (!n) return fail("--seed takes a whole number, not " + Quote(*value));
+            options.Seed = static_cast<std::uint64_t>(*n);
+        } else if (name == "--search") {
+            const auto searches = ParseSearches(*value);
+            if (!searches) return fail("--search takes distinct names among jps, jps-full, astar, not " + Quote(*value));
+            options.Searches = *searches;
+        } else if (name == "--json") {
+            options.JsonPath = *value;
+        } else if (name == "--csv") {
+            options.CsvPath = *value;
+        } else {
+            return fail("unknown option " + Quote(name));
+        }
+    }
+    const int sources = !options.MapPath.empty() + options.MazeStep.has_value() + options.RandomWallPercent.has_value();
+    if (sources != 1) return fail("give one of MAP, --maze STEP and --random-walls PERCENT");
+    if (!options.ScenarioPath.empty() && (options.MapPath.empty() || options.RandomQueries)) {
+        return fail("--scen goes with a MAP and without --random");
+    }
+    return options;
+}

@@ -1,0 +1,34 @@
+// The runner's command line.
+#ifndef TRAILGRID_BENCH_OPTIONS_H
+#define TRAILGRID_BENCH_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "searches.h"
+
+// Queries drawn for a generated area when --random does not say.
+constexpr std::int64_t DefaultRandomQueries = 1000;
+
+struct Options {
+    bool Help = false;
+    std::string MapPath;       // empty for a generated area
+    std::string ScenarioPath;  // empty: MapPath + ".scen", unless RandomQueries
+    std::optional<std::int32_t> MazeStep;
+    std::optional<std::int32_t> RandomWallPercent;
+    std::optional<std::int64_t> RandomQueries;
+    std::uint64_t Seed = 1;
+    std::vector<SearchKind> Searches{AllSearches.begin(), AllSearches.end()};
+    std::string JsonPath;
+    std::string CsvPath;
+};
+
+extern const char* const UsageText;
+
+// Parses the arguments after the program name. On failure returns none and
+// sets error to one line saying what is wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+#endif

@@ -1,0 +1,35 @@
+// Runs the queries of a workload through one search, times them and checks
+// every answer.
+#ifndef TRAILGRID_BENCH_QUERY_RUN_H
+#define TRAILGRID_BENCH_QUERY_RUN_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "searches.h"
+#include "workload.h"
+
+enum class Outcome {
+    Solved,    // a valid path
+    Unsolved,  // no path reported, but one exists
+    Invalid,   // an answer that fails the check
+    NoPath,    // no path reported, rightly
+};
+
+struct QueryResult {
+    Outcome Result = Outcome::NoPath;
+    double Microseconds = 0;
+    std::int64_t Cost = 0;  // in the search's own measure
+    double Octile = 0;      // straight step 1, diagonal step sqrt(2)
+    std::size_t Points = 0;
+    std::string Problem;    // why an answer is invalid or unsolved
+};
+
+// Calls search once untimed and once timed for every query, in order, and
+// checks the timed answer; tick runs after each query.
+std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, SearchFunction search,
+                                    const std::function<void()>& tick);
+
+#endif

@@ -1,0 +1,26 @@
+// The runner's three reports of one workload: a table for the terminal,
+// JSON with the per-search totals, CSV with one row per query and search.
+#ifndef TRAILGRID_BENCH_REPORT_H
+#define TRAILGRID_BENCH_REPORT_H
+
+#include <ostream>
+#include <vector>
+
+#include "query_run.h"
+#include "summary.h"
+#include "workload.h"
+
+struct SearchRun {
+    SearchKind Search;
+    std::vector<QueryResult> Results;  // Results[i] answers the workload's query i
+    SearchSummary Summary;
+};
+
+void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
+void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
+void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
+
+// "solved", "unsolved", "invalid" or "no path".
+const char* OutcomeName(Outcome outcome);
+
+#endif

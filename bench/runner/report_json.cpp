@@ -1,0 +1,53 @@
+#include "report.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string Text(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(double value, const char* format) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Optional(const std::optional<double>& value) { return value ? Number(*value, "%.4f") : "null"; }
+
+}  // namespace
+
+void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
+    out << "{\"map\": " << Text(workload.Name) << ", \"source\": " << Text(workload.Source)
+        << ", \"map_width\": " << workload.MapWidth << ", \"map_height\": " << workload.MapHeight
+        << ", \"area_side\": " << workload.Area.Side() << ", \"results\": [\n";
+    // NB: one result per line, so that line tools can read the file too.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const SearchSummary& s = runs[i].Summary;
+        out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"queries\": " << s.Queries
+            << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
+            << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Number(s.MedianUs, "%.3f")
+            << ", \"p90_us\": " << Number(s.P90Us, "%.3f") << ", \"total_cost\": " << s.TotalCost
+            << ", \"octile_length\": " << Number(s.OctileLength, "%.4f")
+            << ", \"optimal_length\": " << Optional(s.OptimalLength);
+        if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
+        out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
+    }
+    out << "]}\n";
+}

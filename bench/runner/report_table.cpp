@@ -1,0 +1,55 @@
+#include "report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, values...);
+    return text;
+}
+
+std::string Length(const std::optional<double>& length) { return length ? Format("%.1f", *length) : "-"; }
+
+}  // namespace
+
+const char* OutcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Solved: return "solved";
+        case Outcome::Unsolved: return "unsolved";
+        case Outcome::Invalid: return "invalid";
+        case Outcome::NoPath: return "no path";
+    }
+    return "";
+}
+
+void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
+    out << workload.Name << ": " << workload.MapWidth << " x " << workload.MapHeight << " cells in an area of side "
+        << workload.Area.Side() << ", " << workload.Queries.size() << " queries from " << workload.Source << "\n\n";
+    const char* const row = "%-9s %8s %8s %8s %8s %8s %10s %10s %12s %14s %14s %7s %8s %7s\n";
+    out << Format(row, "search", "queries", "solved", "unsolved", "invalid", "no path", "median us", "p90 us",
+                  "cost", "octile length", "optimal", "ratio", "shorter", "longer");
+    for (const SearchRun& run : runs) {
+        const SearchSummary& s = run.Summary;
+        const std::string ratio =
+            s.OptimalLength && *s.OptimalLength > 0 ? Format("%.4f", s.OctileLength / *s.OptimalLength) : "-";
+        const bool judged = s.OptimalLength.has_value();
+        out << Format(row, std::string(SearchName(s.Search)).c_str(), std::to_string(s.Queries).c_str(),
+                      std::to_string(s.Solved).c_str(), std::to_string(s.Unsolved).c_str(),
+                      std::to_string(s.Invalid).c_str(), std::to_string(s.NoPath).c_str(),
+                      Format("%.2f", s.MedianUs).c_str(), Format("%.2f", s.P90Us).c_str(),
+                      std::to_string(s.TotalCost).c_str(), Format("%.1f", s.OctileLength).c_str(),
+                      Length(s.OptimalLength).c_str(), ratio.c_str(),
+                      judged ? std::to_string(s.Shorter).c_str() : "-",
+                      judged ? std::to_string(s.Longer).c_str() : "-");
+    }
+    out << "\ncost: the search's own measure (10 a straight step; a diagonal step 20 for jps, 14 for astar).\n"
+           "octile length: straight step 1, diagonal step sqrt(2)";
+    if (!runs.empty() && runs.front().Summary.OptimalLength) {
+        out << "; optimal: the scenario's lengths of the same queries,\n"
+               "which allow no diagonal step past a wall corner, so shorter paths are expected";
+    }
+    out << ".\n";
+}

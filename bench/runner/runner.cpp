@@ -1,0 +1,81 @@
+#include "runner.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "progress_bar.h"
+#include "query_run.h"
+#include "report.h"
+#include "workload_builder.h"
+
+namespace {
+
+constexpr std::size_t ShownProblems = 5;
+
+std::unique_ptr<std::ofstream> OpenOutput(const std::string& path, std::string& error) {
+    if (path.empty()) return nullptr;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*file) error = path + ": cannot write the file";
+    return file;
+}
+
+void ShowProblems(std::ostream& err, const Workload& workload, const SearchRun& run) {
+    std::size_t shown = 0, hidden = 0;
+    for (std::size_t i = 0; i < run.Results.size(); ++i) {
+        const QueryResult& r = run.Results[i];
+        if (r.Result != Outcome::Invalid && r.Result != Outcome::Unsolved) continue;
+        if (shown == ShownProblems) {
+            ++hidden;
+            continue;
+        }
+        ++shown;
+        const Query& q = workload.Queries[i];
+        err << SearchName(run.Search) << ": query " << i << " from (" << q.StartX << ", " << q.StartY << ") to ("
+            << q.GoalX << ", " << q.GoalY << "), " << OutcomeName(r.Result) << ": " << r.Problem << "\n";
+    }
+    if (hidden > 0) err << SearchName(run.Search) << ": and " << hidden << " more\n";
+}
+
+}  // namespace
+
+int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
+    std::string error;
+    auto workload = BuildWorkload(options, error);
+    if (!workload) {
+        err << "trailgrid-bench: " << error << "\n";
+        return ExitBadInput;
+    }
+    auto json = OpenOutput(options.JsonPath, error);
+    auto csv = error.empty() ? OpenOutput(options.CsvPath, error) : nullptr;
+    if (!error.empty()) {
+        err << "trailgrid-bench: " << error << "\n";
+        return ExitBadInput;
+    }
+
+    std::vector<SearchRun> runs;
+    {
+        ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
+        for (const SearchKind kind : options.Searches) {
+            auto results = RunQueries(*workload, kind, LibrarySearch(kind), [&bar] { bar.Advance(); });
+            SearchSummary summary = Summarize(kind, workload->Queries, results);
+            runs.push_back(SearchRun{kind, std::move(results), summary});
+        }
+    }
+
+    WriteTable(out, *workload, runs);
+    bool failed = false;
+    for (const SearchRun& run : runs) {
+        ShowProblems(err, *workload, run);
+        failed = failed || run.Summary.Failed();
+    }
+    if (json) WriteJson(*json, *workload, runs);
+    if (csv) WriteCsv(*csv, *workload, runs);
+    for (const auto& [file, path] : {std::pair{json.get(), &options.JsonPath}, std::pair{csv.get(), &options.CsvPath}}) {
+        if (file && !file->flush()) {
+            err << "trailgrid-bench: " << *path << ": writing the file failed\n";
+            return ExitBadInput;
+        }
+    }
+    return failed ? ExitFailedCheck : ExitChecked;
+}

@@ -1,0 +1,51 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const double rank = p * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(rank));
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (rank - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+bool SameLength(double length, double optimal) {
+    return std::fabs(length - optimal) < 1e-3 * std::max(1.0, optimal);
+}
+
+SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
+                        const std::vector<QueryResult>& results) {
+    SearchSummary summary;
+    summary.Search = search;
+    summary.Queries = static_cast<std::int64_t>(results.size());
+    std::vector<double> times;
+    times.reserve(results.size());
+    double optimal = 0;
+    bool allOptimal = true;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const QueryResult& r = results[i];
+        times.push_back(r.Microseconds);
+        switch (r.Result) {
+            case Outcome::Unsolved: ++summary.Unsolved; continue;
+            case Outcome::Invalid: ++summary.Invalid; continue;
+            case Outcome::NoPath: ++summary.NoPath; continue;
+            case Outcome::Solved: ++summary.Solved; break;
+        }
+        summary.TotalCost += r.Cost;
+        summary.OctileLength += r.Octile;
+        if (!queries[i].Optimal) {
+            allOptimal = false;
+            continue;
+        }
+        const double best = *queries[i].Optimal;
+        optimal += best;
+        if (!SameLength(r.Octile, best)) ++(r.Octile < best ? summary.Shorter : summary.Longer);
+    }
+    if (allOptimal && summary.Solved > 0) summary.OptimalLength = optimal;
+    summary.MedianUs = Percentile(times, 0.5);
+    summary.P90Us = Percentile(std::move(times), 0.9);
+    return summary;
+}

@@ -1,0 +1,63 @@
+#include "workload_builder.h"
+
+#include "area_padding.h"
+#include "generated_areas.h"
+#include "map_file.h"
+#include "random_queries.h"
+#include "scenario_file.h"
+#include "text_lines.h"
+
+namespace {
+
+std::string RandomSource(std::int64_t count, std::uint64_t seed) {
+    return std::to_string(count) + " random pairs of free cells, seed " + std::to_string(seed);
+}
+
+std::optional<Workload> MapWorkload(const Options& options, std::string& error) {
+    auto map = LoadMap(options.MapPath, error);
+    if (!map) return std::nullopt;
+    std::vector<Query> queries;
+    std::string source;
+    if (options.RandomQueries) {
+        queries = RandomQueries(*map, *options.RandomQueries, options.Seed);
+        if (queries.empty()) {
+            error = options.MapPath + ": the map has no free cell for random queries";
+            return std::nullopt;
+        }
+        source = RandomSource(*options.RandomQueries, options.Seed);
+    } else {
+        const std::string path = options.ScenarioPath.empty() ? options.MapPath + ".scen" : options.ScenarioPath;
+        auto scenario = LoadScenario(path, *map, options.MapPath, error);
+        if (!scenario) return std::nullopt;
+        queries = std::move(*scenario);
+        source = std::string(BaseName(path));
+    }
+    auto area = PadIntoArea(*map, error);
+    if (!area) return std::nullopt;
+    return Workload(std::string(BaseName(options.MapPath)), source, map->Width, map->Height, MapOffset,
+                    std::move(*area), std::move(queries));
+}
+
+std::optional<Workload> GeneratedWorkload(const Options& options, std::string& error) {
+    auto area = options.MazeStep ? MazeArea(*options.MazeStep, options.Seed, error)
+                                 : RandomWallArea(*options.RandomWallPercent, options.Seed, error);
+    if (!area) return std::nullopt;
+    const std::string name = options.MazeStep
+                                 ? "maze step " + std::to_string(*options.MazeStep)
+                                 : "random walls " + std::to_string(*options.RandomWallPercent) + "%";
+    const std::int64_t count = options.RandomQueries.value_or(DefaultRandomQueries);
+    Workload workload(name + ", seed " + std::to_string(options.Seed), RandomSource(count, options.Seed), DemoSide,
+                      DemoSide, 0, std::move(*area), {});
+    workload.Queries = RandomQueries(workload.Cells, count, options.Seed);
+    if (workload.Queries.empty()) {
+        error = workload.Name + ": the area has no free cell for random queries";
+        return std::nullopt;
+    }
+    return workload;
+}
+
+}  // namespace
+
+std::optional<Workload> BuildWorkload(const Options& options, std::string& error) {
+    return options.MapPath.empty() ? GeneratedWorkload(options, error) : MapWorkload(options, error);
+}
