@@ -157,6 +157,27 @@ const Case Cases[] = {
       "########"},
      {3, 2}, {2, 6}, "(3,2) (2,3) (2,4) (1,5) (2,6)",
      "an equally cheap second way to a closed cell keeps the first parent"},
+    // (4,4) and (6,4) tie on F and G; the one visited first is expanded first.
+    {{"########",
+      "#......#",
+      "#......#",
+      "#......#",
+      "#....#.#",
+      "#......#",
+      "#......#",
+      "########"},
+     {5, 5}, {5, 3}, "(5,5) (4,4) (5,3)", "neighbours are visited row by row from the top left"},
+    // (3,4) is first reached diagonally from (4,3), then straight from (4,4)
+    // for less; only moving it forward in the open list finds the cheaper path.
+    {{"########",
+      "#......#",
+      "#......#",
+      "#.#....#",
+      "#......#",
+      "#......#",
+      "#......#",
+      "########"},
+     {5, 4}, {1, 3}, "(5,4) (4,4) (3,4) (2,4) (1,3)", "a lower cost moves an open cell forward"},
     // The estimate closes cells too early here; the cheaper way reopens them.
     {{"########",
       "#......#",
