@@ -1,0 +1,92 @@
+#include "call_decoder.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Small working sides, sides that work but are no power of two, and sides
+// that must be refused: too small, not a multiple of 8, negative, or with
+// bitmaps far beyond any memory.
+constexpr std::int32_t Sides[] = {
+    8,  16, 32, 64,  128, 8,          16,         32,         64,        24,        40,
+    0,  1,  2,  4,   7,   12,         -1,         -16,        1 << 24,   1 << 30,   INT32_MAX,
+    INT32_MIN,  0x7FFFFFF8,
+};
+
+constexpr CallKind Kinds[] = {
+    CallKind::CreateArea, CallKind::DeleteArea, CallKind::AddWall, CallKind::DeleteWall,
+    CallKind::IsWall,     CallKind::Scatter,    CallKind::Line,    CallKind::JpsOnly,
+    CallKind::JpsPathfind, CallKind::AStar,
+};
+
+}  // namespace
+
+std::int32_t Coordinate::On(std::int32_t side) const {
+    switch (kind) {
+    case Kind::Inner: return 1 + value % (side - 2);
+    case Kind::Ring: return value % 2 == 0 ? 0 : side - 1;
+    case Kind::Outside: return value % 2 == 0 ? -1 - value / 2 : side + value / 2;
+    case Kind::Raw: break;
+    }
+    return value;
+}
+
+std::uint8_t CallDecoder::Byte() {
+    if (position_ == size_) {
+        exhausted_ = true;
+        return 0;
+    }
+    return data_[position_++];
+}
+
+Coordinate CallDecoder::ReadCoordinate() {
+    const std::uint8_t kind = Byte();
+    if (kind < 160) return {Coordinate::Kind::Inner, Byte()};
+    if (kind < 200) return {Coordinate::Kind::Ring, kind};
+    if (kind < 230) return {Coordinate::Kind::Outside, Byte() % 8};
+    std::uint8_t bytes[4];
+    for (std::uint8_t& b : bytes) b = Byte();
+    std::int32_t raw;
+    std::memcpy(&raw, bytes, sizeof raw);
+    return {Coordinate::Kind::Raw, raw};
+}
+
+bool CallDecoder::Next(Call& call) {
+    call = Call{};
+    call.kind = Kinds[Byte() % std::size(Kinds)];
+    switch (call.kind) {
+    case CallKind::CreateArea: call.side = Sides[Byte() % std::size(Sides)]; break;
+    case CallKind::DeleteArea: call.area = Byte(); break;
+    case CallKind::AddWall:
+    case CallKind::DeleteWall:
+    case CallKind::IsWall:
+        call.area = Byte();
+        call.x = ReadCoordinate();
+        call.y = ReadCoordinate();
+        break;
+    case CallKind::Scatter:
+        call.area = Byte();
+        call.seed = Byte();
+        call.density = Byte();
+        break;
+    case CallKind::Line:
+        call.area = Byte();
+        call.x = ReadCoordinate();
+        call.y = ReadCoordinate();
+        call.direction = Byte() % 16;
+        call.length = Byte() % 64;
+        break;
+    case CallKind::JpsOnly:
+    case CallKind::JpsPathfind:
+    case CallKind::AStar:
+        call.area = Byte();
+        call.x = ReadCoordinate();
+        call.y = ReadCoordinate();
+        call.goalX = ReadCoordinate();
+        call.goalY = ReadCoordinate();
+        call.withList = Byte() % 8 != 0;
+        break;
+    }
+    return !exhausted_;
+}

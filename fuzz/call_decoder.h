@@ -1,0 +1,64 @@
+// Turns the fuzzer's input bytes into a sequence of library calls. Every
+// call takes a fixed number of bytes, so that a mutation of one byte changes
+// one argument and leaves the calls after it in step.
+#ifndef TRAILGRID_FUZZ_CALL_DECODER_H
+#define TRAILGRID_FUZZ_CALL_DECODER_H
+
+#include <cstddef>
+#include <cstdint>
+
+enum class CallKind : std::uint8_t {
+    CreateArea,
+    DeleteArea,
+    AddWall,
+    DeleteWall,
+    IsWall,
+    Scatter,  // rewrites every inner cell: wall with a given density
+    Line,     // AddWall (or DeleteWall) along one of the eight directions
+    JpsOnly,
+    JpsPathfind,
+    AStar,
+};
+
+// A coordinate relative to the side of the area it is used on, so that the
+// same input stays meaningful whatever side the area was given.
+struct Coordinate {
+    enum class Kind : std::uint8_t { Inner, Ring, Outside, Raw };
+    Kind kind;
+    std::int32_t value;
+
+    // The cell coordinate on an area of this side [side 8 or more].
+    std::int32_t On(std::int32_t side) const;
+};
+
+struct Call {
+    CallKind kind;
+    std::int32_t side;  // CreateArea
+    // Which area: taken modulo (live areas + 1); the extra value is the
+    // null handle. DeleteArea takes it modulo the live areas.
+    std::uint8_t area;
+    Coordinate x, y;          // the cell, or the start of a search or line
+    Coordinate goalX, goalY;  // searches
+    bool withList;            // searches: a list, or a null one
+    std::uint8_t seed, density;  // Scatter
+    std::uint8_t direction, length;  // Line; direction 8 and above carve
+};
+
+class CallDecoder {
+public:
+    CallDecoder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    // Decodes the next call; false when the input holds no complete call.
+    bool Next(Call& call);
+
+private:
+    std::uint8_t Byte();
+    Coordinate ReadCoordinate();
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+    bool exhausted_ = false;
+};
+
+#endif
