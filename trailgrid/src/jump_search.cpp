@@ -1,11 +1,234 @@
-#include "area.h"
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 
-extern "C" TRAILGRID_API std::int32_t JPS_ONLY(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                               AreaHandle, PathList*) {
-    return 0;
+#include "area.h"
+#include "corners.h"
+#include "leg_cells.h"
+#include "message.h"
+#include "scan.h"
+#include "trailgrid/hash.h"
+#include "trailgrid/heap.h"
+
+namespace {
+
+constexpr std::int32_t Open = 1;
+constexpr std::int32_t Closed = 2;
+
+enum Direction : std::int32_t {
+    East = 1,
+    West = 2,
+    South = 3,
+    North = 4,
+    SouthEast = 5,
+    NorthEast = 6,
+    SouthWest = 7,
+    NorthWest = 8,
+};
+
+struct DiagonalRun {
+    std::int32_t Code;
+    std::int32_t StepX;
+    std::int32_t StepY;
+    std::int32_t SkippedAfter;  // the reverse run
+};
+
+constexpr DiagonalRun Runs[] = {
+    {SouthEast, +1, +1, NorthWest},
+    {NorthEast, +1, -1, SouthWest},
+    {SouthWest, -1, +1, NorthEast},
+    {NorthWest, -1, -1, SouthEast},
+};
+
+// NB: costs are summed in 64 bits and stored as the record's 32-bit fields,
+// so that a path longer than 2^31 / 10 cells wraps instead of overflowing.
+std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return 10 * (std::llabs(std::int64_t{x1} - x0) + std::llabs(std::int64_t{y1} - y0));
 }
 
-extern "C" TRAILGRID_API std::int32_t JPS_pathfind(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                                   AreaHandle, PathList*) {
-    return 0;
+struct Search {
+    HashHandle Table;
+    HeapHandle Heap;
+    std::int32_t GoalX;
+    std::int32_t GoalY;
+    const std::uint8_t* Rows;
+    const std::uint8_t* Columns;
+};
+
+// Offers cell (x, y) as a successor of c. False when its record could not
+// be stored or queued, which ends the search.
+bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
+    const std::int64_t g = c->G + Cost(c->X, c->Y, x, y);
+    const std::int64_t f = g + Cost(x, y, search.GoalX, search.GoalY);
+    SearchNode* record = Hash_Search(search.Table, x, y);
+    if (!record) {
+        record = Hash_Add(search.Table, x, y, static_cast<std::int32_t>(f), static_cast<std::int32_t>(g), x,
+                          y, Open, code, c, 0);
+        if (!record) return false;
+    } else {
+        // An equally cheap later way never replaces the first.
+        if (g >= record->G) return true;
+        record->G = static_cast<std::int32_t>(g);
+        record->F = static_cast<std::int32_t>(f);
+        record->Parent = c;
+        if (record->State == Open) {
+            Heap_Heapify(search.Heap, record);
+            return true;
+        }
+        record->State = Open;
+    }
+    HeapHandle heap = Heap_AddElement(search.Heap, record);
+    if (!heap) return false;
+    search.Heap = heap;
+    return true;
+}
+
+// A straight jump gives a successor unless it met a dead end (0) or started
+// on a wall (Side).
+bool Jump(Search& search, SearchNode* c, std::int32_t r, bool alongX, std::int32_t code) {
+    if (r == 0 || r == CurrentArea.Side) return true;
+    return alongX ? AddSuccessor(search, c, r, c->Y, code) : AddSuccessor(search, c, c->X, r, code);
+}
+
+// Walks one diagonal from c, scanning the row and the column of every cell
+// it reaches; all that they find is a successor of c itself.
+bool Run(Search& search, SearchNode* c, const DiagonalRun& run) {
+    const std::int32_t sx = run.StepX;
+    const std::int32_t sy = run.StepY;
+    std::int32_t cx = c->X;
+    std::int32_t cy = c->Y;
+    for (;;) {
+        if (WallAt(cx + sx, cy) && WallAt(cx, cy + sy)) return true;
+        cx += sx;
+        cy += sy;
+        if (WallAt(cx, cy)) return true;
+        const std::int32_t alongRow = sx > 0 ? ScanLineForward(cx, cy, search.Rows, search.GoalX, search.GoalY)
+                                             : ScanLineBackward(cx, cy, search.Rows, search.GoalX, search.GoalY);
+        if (alongRow != 0 && !AddSuccessor(search, c, alongRow, cy, run.Code)) return false;
+        const std::int32_t alongColumn =
+            sy > 0 ? ScanLineForward(cy, cx, search.Columns, search.GoalY, search.GoalX)
+                   : ScanLineBackward(cy, cx, search.Columns, search.GoalY, search.GoalX);
+        if (alongColumn != 0 && !AddSuccessor(search, c, cx, alongColumn, run.Code)) return false;
+    }
+}
+
+// Offers every successor of c in the fixed order east, west, south, north,
+// then the four diagonal runs; a record never searches back the way it came.
+bool Expand(Search& search, SearchNode* c) {
+    const std::int32_t x = c->X;
+    const std::int32_t y = c->Y;
+    const std::int32_t gx = search.GoalX;
+    const std::int32_t gy = search.GoalY;
+    const std::int32_t from = c->Direction;
+    if (from != West && !Jump(search, c, ScanLineForward(x + 1, y, search.Rows, gx, gy), true, East))
+        return false;
+    if (from != East && !Jump(search, c, ScanLineBackward(x - 1, y, search.Rows, gx, gy), true, West))
+        return false;
+    if (from != North && !Jump(search, c, ScanLineForward(y + 1, x, search.Columns, gy, gx), false, South))
+        return false;
+    if (from != South && !Jump(search, c, ScanLineBackward(y - 1, x, search.Columns, gy, gx), false, North))
+        return false;
+    for (const DiagonalRun& run : Runs)
+        if (from != run.SkippedAfter && !Run(search, c, run)) return false;
+    return true;
+}
+
+// Puts the parent chain from the goal's record back to the start into the
+// empty list, each point in front of the one before, then corners the legs.
+void ReadBack(PathList& path, const SearchNode* goal, std::int32_t startX, std::int32_t startY) {
+    for (const SearchNode* record = goal; record; record = record->Parent)
+        path.Insert() = PathPoint{record->X, record->Y};
+    InsertCorners(path, startX, startY);
+}
+
+// The search behind both exports. Endpoints on the border ring or outside
+// the area are refused, since the scans would read beyond the bitmaps. A
+// component that fails, or a list that cannot grow, ends the search with 0
+// and an empty list; everything made so far is freed.
+std::int32_t JumpSearch(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                        TrailgridArea* area, PathList* path) {
+    if (!area) {
+        if (path) path->Clear();
+        return 0;
+    }
+    SelectArea(area);
+    const std::int32_t side = CurrentArea.Side;
+    if (!InInnerArea(startX, startY, side) || !InInnerArea(goalX, goalY, side)) {
+        if (path) path->Clear();
+        return 0;
+    }
+    HashHandle table = Hash_New(side / 10, 15, side);
+    if (path) path->Clear();
+    if (!table) return 0;
+    HeapHandle heap = Heap_New();
+    if (!heap) {
+        Hash_Free(table);
+        return 0;
+    }
+    SearchNode* start = Hash_Add(table, startX, startY, static_cast<std::int32_t>(Cost(startX, startY, goalX, goalY)),
+                                 0, startX, startY, Open, 0, nullptr, 0);
+    if (!start) {
+        ShowMessage("debug", "l'élement n'a pas pu être ajouté à la Hash_table ");
+        Heap_Free(heap);
+        Hash_Free(table);
+        return 0;
+    }
+    if (HeapHandle queued = Heap_AddElement(heap, start)) {
+        heap = queued;
+    } else {
+        ShowMessage("debug", "Un element n'a pas pu etre ajouté au tas");
+        Heap_Free(heap);
+        Hash_Free(table);
+        return 0;
+    }
+
+    Search search{table, heap, goalX, goalY, CurrentArea.RowBitmap, CurrentArea.ColumnBitmap};
+    bool found = false;
+    while (Heap_Size(search.Heap) != 0) {
+        SearchNode* c = Heap_GetMin(search.Heap);
+        // The goal counts only when its record leaves the open list: a
+        // cheaper way to it may still be found until then.
+        if (c->X == goalX && c->Y == goalY) {
+            found = true;
+            break;
+        }
+        if (!Expand(search, c)) break;
+        c->State = Closed;
+    }
+    Heap_Free(search.Heap);
+    if (!found) {
+        Hash_Free(table);
+        return 0;
+    }
+    if (path) {
+        try {
+            ReadBack(*path, Hash_Search(table, goalX, goalY), startX, startY);
+        } catch (const std::bad_alloc&) {
+            path->Clear();
+            Hash_Free(table);
+            return 0;
+        }
+    }
+    Hash_Free(table);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" TRAILGRID_API std::int32_t JPS_ONLY(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                                               std::int32_t goalY, AreaHandle area, PathList* path) {
+    return JumpSearch(startX, startY, goalX, goalY, area, path);
+}
+
+extern "C" TRAILGRID_API std::int32_t JPS_pathfind(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                                                   std::int32_t goalY, AreaHandle area, PathList* path) {
+    if (!JumpSearch(startX, startY, goalX, goalY, area, path)) return 0;
+    if (!path) return 1;
+    try {
+        InsertLegCells(*path, startX, startY);
+    } catch (const std::bad_alloc&) {
+        path->Clear();
+        return 0;
+    }
+    return 1;
 }
