@@ -25,7 +25,7 @@ struct Step {
 constexpr Step Neighbours[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
 std::int64_t Estimate(std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY) {
-    return 10 * (std::int64_t{std::abs(goalX - x)} + std::abs(goalY - y));
+    return StraightCost * (std::int64_t{std::abs(goalX - x)} + std::abs(goalY - y));
 }
 
 enum class Outcome { Found, NoPath, Failed };
