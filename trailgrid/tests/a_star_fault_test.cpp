@@ -48,7 +48,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Points(const PathList& path) 
 }
 
 // A 32 x 32 area with scattered walls and a long way from (1, 1) to (30, 30),
-// so that a search makes hundreds of records and grows its heap.
+// so that a search makes hundreds of records and reopens some of them.
 class AStarFaults : public ::testing::Test {
 protected:
     void SetUp() override {
