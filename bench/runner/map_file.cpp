@@ -79,7 +79,9 @@ private:
         const auto line = lines_.Next();
         if (!line) return Fail(lines_.Number() + 1, expected + ", found the end of the file");
         const auto fields = SplitBlanks(*line);
-        if (fields.size() != 2 || fields[0] != keyword) return Fail(lines_.Number(), expected + ", found " + Quote(*line));
+        if (fields.size() != 2 || fields[0] != keyword) {
+            return Fail(lines_.Number(), expected + ", found " + Quote(*line));
+        }
         const auto size = ParseCount(fields[1], MaxMapSide);
         if (!size || *size < 1) {
             return Fail(lines_.Number(), std::string(keyword) + " must be a whole number from 1 to " +

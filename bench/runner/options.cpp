@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "generated_areas.h"
@@ -14,6 +15,7 @@ const char* const UsageText =
     "\n"
     "  MAP                     an octile .map file, its queries from MAP.scen\n"
     "  --scen FILE             take the queries of MAP from FILE\n"
+    "  --sample N              only N of the scenario's queries, evenly spread\n"
     "  --random N              N queries between random free cells instead\n"
     "  --maze STEP             the demo's 512 x 512 maze of step STEP [2..32] instead of a map\n"
     "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
@@ -62,9 +64,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return options;
         }
         if (name.rfind("-", 0) != 0) {
-            if (!options.MapPath.empty()) return fail("more than one map: " + Quote(options.MapPath) + " and " + Quote(name));
+            if (!options.MapPath.empty()) {
+                return fail("more than one map: " + Quote(options.MapPath) + " and " + Quote(name));
+            }
             options.MapPath = name;
             continue;
+        }
+        static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
+                                            "--seed", "--search", "--json", "--csv"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+            return fail("unknown option " + Quote(name));
         }
         if (!value) {
             if (i + 1 == args.size()) return fail(name + " needs a value");
@@ -83,6 +92,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto n = number(1, 100'000'000);
             if (!n) return std::nullopt;
             options.RandomQueries = *n;
+        } else if (name == "--sample") {
+            const auto n = number(1, 100'000'000);
+            if (!n) return std::nullopt;
+            options.Sample = *n;
         } else if (name == "--maze") {
             const auto n = number(MinMazeStep, MaxMazeStep);
             if (!n) return std::nullopt;
@@ -97,20 +110,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.Seed = static_cast<std::uint64_t>(*n);
         } else if (name == "--search") {
             const auto searches = ParseSearches(*value);
-            if (!searches) return fail("--search takes distinct names among jps, jps-full, astar, not " + Quote(*value));
+            if (!searches) {
+                return fail("--search takes distinct names among jps, jps-full, astar, not " + Quote(*value));
+            }
             options.Searches = *searches;
         } else if (name == "--json") {
             options.JsonPath = *value;
-        } else if (name == "--csv") {
-            options.CsvPath = *value;
         } else {
-            return fail("unknown option " + Quote(name));
+            options.CsvPath = *value;
         }
     }
     const int sources = !options.MapPath.empty() + options.MazeStep.has_value() + options.RandomWallPercent.has_value();
     if (sources != 1) return fail("give one of MAP, --maze STEP and --random-walls PERCENT");
     if (!options.ScenarioPath.empty() && (options.MapPath.empty() || options.RandomQueries)) {
         return fail("--scen goes with a MAP and without --random");
+    }
+    if (options.Sample && (options.MapPath.empty() || options.RandomQueries)) {
+        return fail("--sample goes with a MAP and without --random");
     }
     return options;
 }

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::int32_t> MazeStep;
     std::optional<std::int32_t> RandomWallPercent;
     std::optional<std::int64_t> RandomQueries;
+    std::optional<std::int64_t> Sample;  // at most this many of the scenario's queries
     std::uint64_t Seed = 1;
     std::vector<SearchKind> Searches{AllSearches.begin(), AllSearches.end()};
     std::string JsonPath;

@@ -19,7 +19,8 @@ QueryResult Judge(const Workload& workload, SearchKind kind, const Query& query,
     if (found == 0) {
         if (!list.empty()) {
             result.Result = Outcome::Invalid;
-            result.Problem = "no path reported, but the list holds " + std::to_string(list.size()) + " points";
+            result.Problem = "no path reported, but the list holds " + std::to_string(list.size()) +
+                             (list.size() == 1 ? " point" : " points");
         } else if (workload.Regions.Connected(sx, sy, gx, gy)) {
             result.Result = Outcome::Unsolved;
             result.Problem = "no path reported, but the start and the goal are connected";
@@ -37,7 +38,8 @@ QueryResult Judge(const Workload& workload, SearchKind kind, const Query& query,
     }
     result.Result = Outcome::Solved;
     result.Cost = SearchCost(kind, check.StraightSteps, check.DiagonalSteps);
-    result.Octile = static_cast<double>(check.StraightSteps) + std::sqrt(2.0) * static_cast<double>(check.DiagonalSteps);
+    result.Octile =
+        static_cast<double>(check.StraightSteps) + std::sqrt(2.0) * static_cast<double>(check.DiagonalSteps);
     return result;
 }
 

@@ -71,7 +71,9 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     }
     if (json) WriteJson(*json, *workload, runs);
     if (csv) WriteCsv(*csv, *workload, runs);
-    for (const auto& [file, path] : {std::pair{json.get(), &options.JsonPath}, std::pair{csv.get(), &options.CsvPath}}) {
+    const std::pair<std::ofstream*, const std::string*> outputs[] = {{json.get(), &options.JsonPath},
+                                                                     {csv.get(), &options.CsvPath}};
+    for (const auto& [file, path] : outputs) {
         if (file && !file->flush()) {
             err << "trailgrid-bench: " << *path << ": writing the file failed\n";
             return ExitBadInput;

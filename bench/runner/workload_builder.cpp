@@ -3,6 +3,7 @@
 #include "area_padding.h"
 #include "generated_areas.h"
 #include "map_file.h"
+#include "query_sample.h"
 #include "random_queries.h"
 #include "scenario_file.h"
 #include "text_lines.h"
@@ -29,8 +30,14 @@ std::optional<Workload> MapWorkload(const Options& options, std::string& error) 
         const std::string path = options.ScenarioPath.empty() ? options.MapPath + ".scen" : options.ScenarioPath;
         auto scenario = LoadScenario(path, *map, options.MapPath, error);
         if (!scenario) return std::nullopt;
-        queries = std::move(*scenario);
         source = std::string(BaseName(path));
+        if (options.Sample && *options.Sample < static_cast<std::int64_t>(scenario->size())) {
+            source = std::to_string(*options.Sample) + " of the " + std::to_string(scenario->size()) +
+                     " queries of " + source;
+            queries = SampleQueries(*scenario, *options.Sample);
+        } else {
+            queries = std::move(*scenario);
+        }
     }
     auto area = PadIntoArea(*map, error);
     if (!area) return std::nullopt;

@@ -1,0 +1,72 @@
+#include "map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::optional<Grid> Parse(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return ParseMap(in, "m.map", error);
+}
+
+const std::string Header = "type octile\nheight 2\nwidth 4\nmap\n";
+
+TEST(MapFile, ReadsEveryCellCharacterWithCrlfAndTrailingBlankLines) {
+    std::string error;
+    const auto map = Parse("type octile\r\nheight 2\r\nwidth 4\r\nmap\r\n.GS@\r\nOTW.\r\n\r\n\n", error);
+    ASSERT_TRUE(map) << error;
+    ASSERT_EQ(map->Width, 4);
+    ASSERT_EQ(map->Height, 2);
+    const char* const expected[2] = {"...#", "###."};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(map->Wall(x, y), expected[y][x] == '#') << "cell " << x << ", " << y;
+}
+
+TEST(MapFile, NamesFileLineAndFaultOfEveryMalformedMap) {
+    struct Case {
+        std::string text;
+        std::string error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", "m.map:1: expected \"type octile\", found the end of the file", "empty file"},
+        {"type grid\nheight 2\nwidth 4\nmap\n", "m.map:1: expected \"type octile\", found \"type grid\"",
+         "other map type"},
+        {"type octile\nwidth 4\nheight 2\nmap\n", "m.map:2: expected \"height N\", found \"width 4\"",
+         "header lines swapped"},
+        {"type octile\nheight 2\n", "m.map:3: expected \"width N\", found the end of the file", "header cut short"},
+        {"type octile\nheight 2\nwidth\nmap\n", "m.map:3: expected \"width N\", found \"width\"", "size missing"},
+        {"type octile\nheight 0\nwidth 4\nmap\n",
+         "m.map:2: height must be a whole number from 1 to 16382, found \"0\"", "zero height"},
+        {"type octile\nheight 2\nwidth -4\nmap\n",
+         "m.map:3: width must be a whole number from 1 to 16382, found \"-4\"", "negative width"},
+        {"type octile\nheight 16383\nwidth 4\nmap\n",
+         "m.map:2: height must be a whole number from 1 to 16382, found \"16383\"", "too large for an area"},
+        {"type octile\nheight 2x\nwidth 4\nmap\n",
+         "m.map:2: height must be a whole number from 1 to 16382, found \"2x\"", "junk after the number"},
+        {"type octile\nheight 2\nwidth 4\nmaps\n....\n....\n", "m.map:4: expected \"map\", found \"maps\"",
+         "misspelt map line"},
+        {Header + "....\n...\n", "m.map:6: row 1 has 3 cells, the width is 4", "short row"},
+        {Header + ".....\n....\n", "m.map:5: row 0 has 5 cells, the width is 4", "long row"},
+        {Header + ".x..\n....\n", "m.map:5: unknown cell \"x\" in column 1", "unknown character"},
+        {Header + "....\n.. .\n", "m.map:6: unknown cell \" \" in column 2", "blank inside a row"},
+        {Header + "..\r.\n....\n", "m.map:5: unknown cell \"\\x0D\" in column 2", "CR inside a row"},
+        {Header + "....\n", "m.map:6: the file ends after 1 of 2 rows", "missing row"},
+        {Header + "....\n....\n\n....\n", "m.map:8: more rows than the height 2", "extra row after a blank"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, error)) << c.why;
+        EXPECT_EQ(error, c.error) << c.why;
+    }
+}
+
+TEST(MapFile, MissingFileIsAnErrorNamingIt) {
+    std::string error;
+    EXPECT_FALSE(LoadMap("/nonexistent/m.map", error));
+    EXPECT_EQ(error, "/nonexistent/m.map: cannot open the map: No such file or directory");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsEveryOptionInBothSpellings) {
+    std::string error;
+    const auto options = ParseOptions({"--search=astar,jps", "--json", "o.json", "--csv=o.csv", "--seed", "7",
+                                       "--sample", "50", "--scen", "a.scen", "maps/a.map"},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->MapPath, "maps/a.map");
+    EXPECT_EQ(options->ScenarioPath, "a.scen");
+    EXPECT_EQ(options->Searches, (std::vector<SearchKind>{SearchKind::AStar, SearchKind::Jps}));
+    EXPECT_EQ(options->JsonPath, "o.json");
+    EXPECT_EQ(options->CsvPath, "o.csv");
+    EXPECT_EQ(options->Seed, 7u);
+    EXPECT_EQ(options->Sample, 50);
+
+    const auto maze = ParseOptions({"--maze", "32", "--random", "20"}, error);
+    ASSERT_TRUE(maze) << error;
+    EXPECT_EQ(maze->MazeStep, 32);
+    EXPECT_EQ(maze->RandomQueries, 20);
+    EXPECT_EQ(maze->Searches.size(), 3u) << "all searches by default";
+}
+
+TEST(Options, RefusesBadCommandLinesWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{}, "give one of MAP, --maze STEP and --random-walls PERCENT", "nothing to run"},
+        {{"a.map", "--maze", "8"}, "give one of MAP, --maze STEP and --random-walls PERCENT", "two workloads"},
+        {{"a.map", "b.map"}, "more than one map: \"a.map\" and \"b.map\"", "two maps"},
+        {{"--maze", "1"}, "--maze takes a whole number from 2 to 32, not \"1\"", "step below the demo's range"},
+        {{"--random-walls", "101"}, "--random-walls takes a whole number from 0 to 100, not \"101\"",
+         "more than all walls"},
+        {{"a.map", "--random", "0"}, "--random takes a whole number from 1 to 100000000, not \"0\"",
+         "no queries"},
+        {{"a.map", "--search", "jps,dijkstra"},
+         "--search takes distinct names among jps, jps-full, astar, not \"jps,dijkstra\"", "unknown search"},
+        {{"a.map", "--search", "jps,jps"}, "--search takes distinct names among jps, jps-full, astar, not \"jps,jps\"",
+         "repeated search"},
+        {{"a.map", "--json"}, "--json needs a value", "value missing"},
+        {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
+        {{"a.map", "--scen", "a.scen", "--random", "5"}, "--scen goes with a MAP and without --random",
+         "two query sources"},
+        {{"--maze", "8", "--sample", "5"}, "--sample goes with a MAP and without --random", "nothing to sample"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.why;
+        EXPECT_EQ(error, c.error) << c.why;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// End to end: the installed program on files written here.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class RunnerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("trailgrid-bench-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ProgramRun Start(const std::string& args) {
+        const std::string command = std::string(TRAILGRID_BENCH_PROGRAM) + " " + args + " >" +
+                                    (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(dir_ / "out"), Read(dir_ / "err")};
+    }
+
+    fs::path dir_;
+};
+
+// A 6 x 4 map with CRLF lines; its queries include start equal to goal and
+// a way round a wall.
+const char* const TinyMap =
+    "type octile\r\nheight 4\r\nwidth 6\r\nmap\r\n"
+    "......\r\n"
+    ".@@@T.\r\n"
+    ".@....\r\n"
+    "...@..\r\n";
+const char* const TinyScenario =
+    "version 1\n"
+    "0\tmaps/tiny/tiny.map\t6\t4\t0\t0\t5\t3\t6.41421356\n"
+    "0\tmaps/tiny/tiny.map\t6\t4\t2\t2\t2\t0\t5.65685425\n"
+    "0\tmaps/tiny/tiny.map\t6\t4\t4\t3\t4\t3\t0\n"
+    "1\tmaps/tiny/tiny.map\t6\t4\t0\t3\t5\t0\t7.24264069\n";
+
+TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
+    Write(dir_ / "tiny.map", TinyMap);
+    Write(dir_ / "tiny.map.scen", TinyScenario);
+    const ProgramRun run = Start((dir_ / "tiny.map").string() + " --json " + (dir_ / "r.json").string() + " --csv " +
+                          (dir_ / "r.csv").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "tiny.map: 6 x 4 cells in an area of side 8, 4 queries from tiny.map.scen");
+
+    const std::string json = Read(dir_ / "r.json");
+    EXPECT_TRUE(std::regex_search(json, std::regex(R"(^\{"map": "tiny.map", )"))) << json;
+    for (const char* search : {"jps", "jps-full", "astar"}) {
+        const std::regex result(std::string(R"(\{"search": ")") + search +
+                                R"(", "queries": 4, "solved": 4, "unsolved": 0, "invalid": 0, "no_path": 0, )"
+                                R"("median_us": [0-9.]+, "p90_us": [0-9.]+, )");
+        EXPECT_TRUE(std::regex_search(json, result)) << search << "\n" << json;
+    }
+
+    std::istringstream csv(Read(dir_ / "r.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line.rfind("map,search,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,", 0), 0u);
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        EXPECT_NE(line.find(",solved,"), std::string::npos) << line;
+    }
+    EXPECT_EQ(rows, 12) << "four queries for each of three searches";
+}
+
+TEST_F(RunnerTest, ABadFileStopsTheRunWithItsNameAndLine) {
+    const std::string bad = std::string(TinyMap).replace(std::string(TinyMap).find(".@@@T."), 6, ".@@@x.");
+    Write(dir_ / "tiny.map", bad);
+    Write(dir_ / "tiny.map.scen", TinyScenario);
+    const ProgramRun run = Start((dir_ / "tiny.map").string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "trailgrid-bench: " + (dir_ / "tiny.map").string() + ":6: unknown cell \"x\" in column 4\n");
+
+    Write(dir_ / "tiny.map", TinyMap);
+    fs::remove(dir_ / "tiny.map.scen");
+    const ProgramRun missing = Start((dir_ / "tiny.map").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "trailgrid-bench: " + (dir_ / "tiny.map.scen").string() +
+                               ": cannot open the scenario: No such file or directory\n");
+}
+
+TEST_F(RunnerTest, MeasuresTheDemosMazeWithoutAFile) {
+    const ProgramRun run = Start("--maze 32 --seed 3 --random 12 --search jps,astar");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "maze step 32, seed 3: 512 x 512 cells in an area of side 512, 12 queries from 12 random pairs of "
+              "free cells, seed 3");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\njps +12 )"))) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\nastar +12 )"))) << run.out;
+}
+
+}  // namespace
