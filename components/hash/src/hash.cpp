@@ -1,48 +1,45 @@
 #include "trailgrid/hash.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "trailgrid/fault_point.h"
 
-// Open addressing with linear probing over a power-of-two slot array, at
-// most half full. Records live in fixed blocks that never move, so their
-// addresses stay valid while the slot array grows.
+// Cells are indexed directly: the area is cut into pages of 16 x 16 cells,
+// each an array of record numbers, made when its first record arrives. A
+// search mostly reaches cells near those it reached before, so its lookups
+// fall into few pages and cache lines, where a scattering hash would miss
+// the cache on nearly every one. Records live in fixed blocks that never
+// move, so their addresses stay valid while the table grows.
 //
-// NB: a search makes and frees one table per call. Freed tables are kept
-// (one per thread) and handed out again by Hash_New after a reset that costs
-// O(records), not O(slots), so a search does not pay for allocating and
-// zeroing a large table every time.
+// NB: a search makes and frees one table per call. A freed table is kept
+// (one per thread) with its pages and blocks, and handed out again by
+// Hash_New for the same side after a reset that costs O(records), so a
+// search pays neither for allocating nor for clearing a large table.
 
 namespace {
 
-struct Slot {
-    std::int32_t X;
-    std::int32_t Y;
-    SearchNode* Record;  // null: empty
-};
+constexpr std::int32_t PageShift = 4;
+constexpr std::int32_t PageSide = 1 << PageShift;
+constexpr std::int32_t CellsPerPage = PageSide * PageSide;
+constexpr std::uint32_t RecordShift = 10;
+constexpr std::uint32_t RecordsPerBlock = 1u << RecordShift;
+// Tables holding more pages than this are released instead of kept.
+constexpr std::uint64_t LargestKeptPages = 1u << 14;
 
-constexpr std::int32_t RecordsPerBlock = 1024;
-constexpr std::uint32_t MinimumSlots = 1024;
-// Larger tables are released instead of kept for the next search.
-constexpr std::uint64_t LargestKeptSlots = std::uint64_t{1} << 20;
-
-std::uint32_t HomeSlot(std::int32_t x, std::int32_t y, std::uint32_t shift) {
-    const std::uint64_t key = static_cast<std::uint32_t>(x) | (std::uint64_t{static_cast<std::uint32_t>(y)} << 32);
-    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
-}
+// Entry of a cell in its page: 0 for none, else the record's number + 1.
+using Entry = std::uint32_t;
 
 }  // namespace
 
 struct TrailgridHash {
     std::int32_t Side;
-    std::uint32_t Mask;   // slot count - 1
-    std::uint32_t Shift;  // 64 - log2(slot count)
-    std::uint32_t Count;
-    Slot* Slots;
+    std::int64_t PagesPerRow;
+    Entry** Pages;  // PagesPerRow x PagesPerRow, null until used
+    std::uint64_t PageCount;
     SearchNode** Blocks;
     std::uint32_t BlockCount;     // blocks allocated
     std::uint32_t BlockCapacity;  // entries of Blocks
+    std::uint32_t Count;          // records stored
 };
 
 namespace {
@@ -55,9 +52,11 @@ struct KeptTable {
 thread_local KeptTable kept;
 
 void Release(TrailgridHash* table) {
+    const std::int64_t pages = table->PagesPerRow * table->PagesPerRow;
+    for (std::int64_t i = 0; i < pages; ++i) std::free(table->Pages[i]);
+    std::free(table->Pages);
     for (std::uint32_t i = 0; i < table->BlockCount; ++i) std::free(table->Blocks[i]);
     std::free(table->Blocks);
-    std::free(table->Slots);
     std::free(table);
 }
 
@@ -65,35 +64,26 @@ KeptTable::~KeptTable() {
     if (Table) Release(Table);
 }
 
-bool AllocateSlots(TrailgridHash* table, std::uint32_t count) {
-    auto* slots = static_cast<Slot*>(std::calloc(count, sizeof(Slot)));
-    if (!slots) return false;
-    table->Slots = slots;
-    table->Mask = count - 1;
-    table->Shift = 64 - static_cast<std::uint32_t>(__builtin_ctz(count));
-    return true;
+bool InSide(const TrailgridHash* table, std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(table->Side) &&
+           static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(table->Side);
 }
 
-void PlaceInSlots(TrailgridHash* table, SearchNode* record) {
-    std::uint32_t i = HomeSlot(record->X, record->Y, table->Shift);
-    while (table->Slots[i].Record) i = (i + 1) & table->Mask;
-    table->Slots[i] = Slot{record->X, record->Y, record};
+Entry*& PageOf(const TrailgridHash* table, std::int32_t x, std::int32_t y) {
+    return table->Pages[(y >> PageShift) * table->PagesPerRow + (x >> PageShift)];
 }
 
-bool GrowSlots(TrailgridHash* table) {
-    const std::uint64_t count = std::uint64_t{table->Mask} + 1;
-    if (count >= (std::uint64_t{1} << 31)) return false;
-    Slot* old = table->Slots;
-    if (!AllocateSlots(table, static_cast<std::uint32_t>(count * 2))) return false;
-    for (std::uint64_t i = 0; i < count; ++i)
-        if (old[i].Record) PlaceInSlots(table, old[i].Record);
-    std::free(old);
-    return true;
+std::int32_t CellInPage(std::int32_t x, std::int32_t y) {
+    return ((y & (PageSide - 1)) << PageShift) | (x & (PageSide - 1));
+}
+
+SearchNode* RecordNumbered(const TrailgridHash* table, std::uint32_t n) {
+    return &table->Blocks[n >> RecordShift][n & (RecordsPerBlock - 1)];
 }
 
 // The slot for the next record, allocating a block when the last one is full.
 SearchNode* NextRecord(TrailgridHash* table) {
-    const std::uint32_t block = table->Count / RecordsPerBlock;
+    const std::uint32_t block = table->Count >> RecordShift;
     if (block == table->BlockCount) {
         if (table->BlockCount == table->BlockCapacity) {
             const std::uint32_t capacity = table->BlockCapacity ? table->BlockCapacity * 2 : 16;
@@ -106,42 +96,35 @@ SearchNode* NextRecord(TrailgridHash* table) {
         if (!records) return nullptr;
         table->Blocks[table->BlockCount++] = records;
     }
-    return &table->Blocks[block][table->Count % RecordsPerBlock];
+    return RecordNumbered(table, table->Count);
 }
 
-// Empties a kept table in O(records): only the slots that hold a record are
-// cleared, each found from its home slot by its record address (a crowded
-// table is cleared whole instead).
+// Empties a kept table in O(records): only the entries of stored records are
+// cleared; the pages stay for the next search.
 void Reset(TrailgridHash* table) {
-    if (std::uint64_t{table->Count} * 8 > std::uint64_t{table->Mask} + 1) {
-        std::memset(table->Slots, 0, (std::size_t{table->Mask} + 1) * sizeof(Slot));
-        table->Count = 0;
-        return;
-    }
     for (std::uint32_t n = 0; n < table->Count; ++n) {
-        const SearchNode* record = &table->Blocks[n / RecordsPerBlock][n % RecordsPerBlock];
-        std::uint32_t i = HomeSlot(record->X, record->Y, table->Shift);
-        while (table->Slots[i].Record != record) i = (i + 1) & table->Mask;
-        table->Slots[i].Record = nullptr;
+        const SearchNode* record = RecordNumbered(table, n);
+        PageOf(table, record->X, record->Y)[CellInPage(record->X, record->Y)] = 0;
     }
     table->Count = 0;
 }
 
 }  // namespace
 
-extern "C" TRAILGRID_HASH_API HashHandle Hash_New(std::int32_t sizing, std::int32_t, std::int32_t side) {
+extern "C" TRAILGRID_HASH_API HashHandle Hash_New(std::int32_t, std::int32_t, std::int32_t side) {
     if (side < 1 || FaultPoint(FaultSite::HashNew)) return nullptr;
     if (TrailgridHash* table = kept.Table) {
         kept.Table = nullptr;
-        table->Side = side;
-        return table;
+        if (table->Side == side) return table;
+        Release(table);
     }
     auto* table = static_cast<TrailgridHash*>(std::calloc(1, sizeof(TrailgridHash)));
     if (!table) return nullptr;
     table->Side = side;
-    std::uint32_t slots = MinimumSlots;
-    while (slots < (1u << 20) && slots < static_cast<std::uint32_t>(sizing > 0 ? sizing : 0) * 32u) slots *= 2;
-    if (!AllocateSlots(table, slots)) {
+    table->PagesPerRow = (std::int64_t{side} + PageSide - 1) >> PageShift;
+    table->Pages = static_cast<Entry**>(
+        std::calloc(static_cast<std::size_t>(table->PagesPerRow * table->PagesPerRow), sizeof(Entry*)));
+    if (!table->Pages) {
         std::free(table);
         return nullptr;
     }
@@ -153,34 +136,32 @@ extern "C" TRAILGRID_HASH_API SearchNode* Hash_Add(HashHandle table, std::int32_
                                                    std::int32_t Y, std::int32_t State,
                                                    std::int32_t Direction, SearchNode* Parent,
                                                    std::int32_t Spare) {
-    if (!table || x < 0 || y < 0 || x >= table->Side || y >= table->Side) return nullptr;
-    if (FaultPoint(FaultSite::HashAdd)) return nullptr;
-    if (std::uint64_t{table->Count + 1} * 2 > std::uint64_t{table->Mask} + 1 && !GrowSlots(table))
-        return nullptr;
+    if (!table || !InSide(table, x, y)) return nullptr;
+    if (FaultPoint(FaultSite::HashAdd) || table->Count == UINT32_MAX) return nullptr;
+    Entry*& page = PageOf(table, x, y);
+    if (!page) {
+        page = static_cast<Entry*>(std::calloc(CellsPerPage, sizeof(Entry)));
+        if (!page) return nullptr;
+        ++table->PageCount;
+    }
     SearchNode* record = NextRecord(table);
     if (!record) return nullptr;
     *record = SearchNode{F, G, X, Y, State, Direction, Parent, Spare};
-    ++table->Count;
-    std::uint32_t i = HomeSlot(x, y, table->Shift);
-    while (table->Slots[i].Record) i = (i + 1) & table->Mask;
-    table->Slots[i] = Slot{x, y, record};
+    page[CellInPage(x, y)] = ++table->Count;
     return record;
 }
 
 extern "C" TRAILGRID_HASH_API SearchNode* Hash_Search(HashHandle table, std::int32_t x, std::int32_t y) {
-    if (!table) return nullptr;
-    std::uint32_t i = HomeSlot(x, y, table->Shift);
-    for (;;) {
-        const Slot& slot = table->Slots[i];
-        if (!slot.Record) return nullptr;
-        if (slot.X == x && slot.Y == y) return slot.Record;
-        i = (i + 1) & table->Mask;
-    }
+    if (!table || !InSide(table, x, y)) return nullptr;
+    const Entry* page = PageOf(table, x, y);
+    if (!page) return nullptr;
+    const Entry entry = page[CellInPage(x, y)];
+    return entry ? RecordNumbered(table, entry - 1) : nullptr;
 }
 
 extern "C" TRAILGRID_HASH_API void Hash_Free(HashHandle table) {
     if (!table) return;
-    if (kept.Table || std::uint64_t{table->Mask} + 1 > LargestKeptSlots) {
+    if (kept.Table || table->PageCount > LargestKeptPages) {
         Release(table);
         return;
     }

@@ -6,12 +6,19 @@
 #include "trailgrid/fault_point.h"
 
 // One allocation: the header followed by the slots, so growth is a single
-// realloc and the handle moves with it. A record's slot index is kept in its
-// Spare field, which lets Heap_Heapify start from the record directly.
+// realloc and the handle moves with it. Each slot keeps its record's key
+// beside the pointer, so that sifting compares slots without reading the
+// records, which lie scattered in memory. A record's slot index is kept in
+// its Spare field, which lets Heap_Heapify start from the record directly.
+struct HeapSlot {
+    std::uint64_t Key;
+    SearchNode* Record;
+};
+
 struct TrailgridHeap {
     std::int32_t Size;
     std::int32_t Capacity;
-    SearchNode* Slots[1];
+    HeapSlot Slots[1];
 };
 
 namespace {
@@ -19,43 +26,49 @@ namespace {
 constexpr std::int32_t InitialCapacity = 256;
 
 std::size_t BytesFor(std::int64_t capacity) {
-    return offsetof(TrailgridHeap, Slots) + static_cast<std::size_t>(capacity) * sizeof(SearchNode*);
+    return offsetof(TrailgridHeap, Slots) + static_cast<std::size_t>(capacity) * sizeof(HeapSlot);
 }
 
-// NB: among equal F the record with the larger G comes first. It is the one
-// closer to the goal, so ties are broken towards finishing the search.
-bool Before(const SearchNode* a, const SearchNode* b) {
-    return a->F < b->F || (a->F == b->F && a->G > b->G);
+// NB: smaller keys come first: F ascending, and among equal F the record
+// with the larger G, the one closer to the goal, so that ties are broken
+// towards finishing the search. Both are signed; flipping the sign bit
+// orders them as unsigned.
+std::uint64_t KeyOf(const SearchNode* record) {
+    const std::uint32_t f = static_cast<std::uint32_t>(record->F) ^ 0x80000000u;
+    const std::uint32_t g = static_cast<std::uint32_t>(record->G) ^ 0x80000000u;
+    return (std::uint64_t{f} << 32) | ~g;
 }
 
-void Place(TrailgridHeap* heap, std::int32_t slot, SearchNode* record) {
-    heap->Slots[slot] = record;
-    record->Spare = slot;
+void Place(TrailgridHeap* heap, std::int32_t slot, HeapSlot entry) {
+    heap->Slots[slot] = entry;
+    entry.Record->Spare = slot;
 }
 
-void SiftUp(TrailgridHeap* heap, std::int32_t slot) {
-    SearchNode* record = heap->Slots[slot];
+// Returns the slot where the entry came to rest.
+std::int32_t SiftUp(TrailgridHeap* heap, std::int32_t slot) {
+    const HeapSlot entry = heap->Slots[slot];
     while (slot > 0) {
         const std::int32_t parent = (slot - 1) / 2;
-        if (!Before(record, heap->Slots[parent])) break;
+        if (entry.Key >= heap->Slots[parent].Key) break;
         Place(heap, slot, heap->Slots[parent]);
         slot = parent;
     }
-    Place(heap, slot, record);
+    Place(heap, slot, entry);
+    return slot;
 }
 
 void SiftDown(TrailgridHeap* heap, std::int32_t slot) {
-    SearchNode* record = heap->Slots[slot];
+    const HeapSlot entry = heap->Slots[slot];
     const std::int32_t size = heap->Size;
     for (;;) {
         std::int32_t child = 2 * slot + 1;
         if (child >= size) break;
-        if (child + 1 < size && Before(heap->Slots[child + 1], heap->Slots[child])) ++child;
-        if (!Before(heap->Slots[child], record)) break;
+        if (child + 1 < size && heap->Slots[child + 1].Key < heap->Slots[child].Key) ++child;
+        if (heap->Slots[child].Key >= entry.Key) break;
         Place(heap, slot, heap->Slots[child]);
         slot = child;
     }
-    Place(heap, slot, record);
+    Place(heap, slot, entry);
 }
 
 }  // namespace
@@ -79,7 +92,7 @@ extern "C" TRAILGRID_HEAP_API HeapHandle Heap_AddElement(HeapHandle heap, Search
         heap = grown;
         heap->Capacity = capacity;
     }
-    heap->Slots[heap->Size] = record;
+    heap->Slots[heap->Size] = HeapSlot{KeyOf(record), record};
     SiftUp(heap, heap->Size++);
     return heap;
 }
@@ -90,7 +103,7 @@ extern "C" TRAILGRID_HEAP_API std::int32_t Heap_Size(HeapHandle heap) {
 
 extern "C" TRAILGRID_HEAP_API SearchNode* Heap_GetMin(HeapHandle heap) {
     if (!heap || heap->Size == 0) return nullptr;
-    SearchNode* min = heap->Slots[0];
+    SearchNode* min = heap->Slots[0].Record;
     const std::int32_t last = --heap->Size;
     if (last > 0) {
         heap->Slots[0] = heap->Slots[last];
@@ -102,8 +115,10 @@ extern "C" TRAILGRID_HEAP_API SearchNode* Heap_GetMin(HeapHandle heap) {
 extern "C" TRAILGRID_HEAP_API void Heap_Heapify(HeapHandle heap, SearchNode* record) {
     if (!heap || !record) return;
     const std::int32_t slot = record->Spare;
-    if (slot < 0 || slot >= heap->Size || heap->Slots[slot] != record) return;
-    SiftUp(heap, slot);
+    if (slot < 0 || slot >= heap->Size || heap->Slots[slot].Record != record) return;
+    heap->Slots[slot].Key = KeyOf(record);
+    // A key that did not rise (its G changed with F unchanged) may have to sink.
+    if (SiftUp(heap, slot) == slot) SiftDown(heap, slot);
 }
 
 extern "C" TRAILGRID_HEAP_API HeapHandle Heap_Clear(HeapHandle heap) {
