@@ -26,20 +26,6 @@ enum Direction : std::int32_t {
     NorthWest = 8,
 };
 
-struct DiagonalRun {
-    std::int32_t Code;
-    std::int32_t StepX;
-    std::int32_t StepY;
-    std::int32_t SkippedAfter;  // the reverse run
-};
-
-constexpr DiagonalRun Runs[] = {
-    {SouthEast, +1, +1, NorthWest},
-    {NorthEast, +1, -1, SouthWest},
-    {SouthWest, -1, +1, NorthEast},
-    {NorthWest, -1, -1, SouthEast},
-};
-
 // NB: costs are summed in 64 bits and stored as the record's 32-bit fields,
 // so that a path longer than 2^31 / 10 cells wraps instead of overflowing.
 std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -83,53 +69,68 @@ bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y,
     return true;
 }
 
-// A straight jump gives a successor unless it met a dead end (0) or started
-// on a wall (Side).
+// A straight jump gives a successor unless it met a dead end (0). It is
+// started only on a free cell, so it never returns Side.
 bool Jump(Search& search, SearchNode* c, std::int32_t r, bool alongX, std::int32_t code) {
-    if (r == 0 || r == CurrentArea.Side) return true;
+    if (r == 0) return true;
     return alongX ? AddSuccessor(search, c, r, c->Y, code) : AddSuccessor(search, c, c->X, r, code);
 }
 
 // Walks one diagonal from c, scanning the row and the column of every cell
-// it reaches; all that they find is a successor of c itself.
-bool Run(Search& search, SearchNode* c, const DiagonalRun& run) {
-    const std::int32_t sx = run.StepX;
-    const std::int32_t sy = run.StepY;
+// it reaches; all that they find is a successor of c itself. The step is a
+// constant of each of the four runs, so that the loop keeps its few values
+// in registers across the scan calls.
+template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
+bool Run(Search& search, SearchNode* c) {
+    constexpr auto alongRow = SX > 0 ? &ScanLineForward : &ScanLineBackward;
+    constexpr auto alongColumn = SY > 0 ? &ScanLineForward : &ScanLineBackward;
+    const std::uint8_t* const rows = search.Rows;
+    // NB: WallAt on local copies: WallAt itself rereads CurrentArea after
+    // every scan call, which the compiler cannot prove leaves it unchanged.
+    const std::int64_t stride = CurrentArea.BytesPerRow;
+    const auto wall = [rows, stride](std::int32_t x, std::int32_t y) {
+        return (rows[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
+    };
     std::int32_t cx = c->X;
     std::int32_t cy = c->Y;
     for (;;) {
-        if (WallAt(cx + sx, cy) && WallAt(cx, cy + sy)) return true;
-        cx += sx;
-        cy += sy;
-        if (WallAt(cx, cy)) return true;
-        const std::int32_t alongRow = sx > 0 ? ScanLineForward(cx, cy, search.Rows, search.GoalX, search.GoalY)
-                                             : ScanLineBackward(cx, cy, search.Rows, search.GoalX, search.GoalY);
-        if (alongRow != 0 && !AddSuccessor(search, c, alongRow, cy, run.Code)) return false;
-        const std::int32_t alongColumn =
-            sy > 0 ? ScanLineForward(cy, cx, search.Columns, search.GoalY, search.GoalX)
-                   : ScanLineBackward(cy, cx, search.Columns, search.GoalY, search.GoalX);
-        if (alongColumn != 0 && !AddSuccessor(search, c, cx, alongColumn, run.Code)) return false;
+        if (wall(cx + SX, cy) && wall(cx, cy + SY)) return true;
+        cx += SX;
+        cy += SY;
+        if (wall(cx, cy)) return true;
+        const std::int32_t r = alongRow(cx, cy, rows, search.GoalX, search.GoalY);
+        if (r != 0 && !AddSuccessor(search, c, r, cy, Code)) return false;
+        const std::int32_t q = alongColumn(cy, cx, search.Columns, search.GoalY, search.GoalX);
+        if (q != 0 && !AddSuccessor(search, c, cx, q, Code)) return false;
     }
 }
 
 // Offers every successor of c in the fixed order east, west, south, north,
 // then the four diagonal runs; a record never searches back the way it came.
+// A jump whose first cell is a wall would return Side and find nothing, so
+// a single wall test stands in for it; narrow corridors are full of them.
 bool Expand(Search& search, SearchNode* c) {
     const std::int32_t x = c->X;
     const std::int32_t y = c->Y;
     const std::int32_t gx = search.GoalX;
     const std::int32_t gy = search.GoalY;
     const std::int32_t from = c->Direction;
-    if (from != West && !Jump(search, c, ScanLineForward(x + 1, y, search.Rows, gx, gy), true, East))
+    if (from != West && !WallAt(x + 1, y) &&
+        !Jump(search, c, ScanLineForward(x + 1, y, search.Rows, gx, gy), true, East))
         return false;
-    if (from != East && !Jump(search, c, ScanLineBackward(x - 1, y, search.Rows, gx, gy), true, West))
+    if (from != East && !WallAt(x - 1, y) &&
+        !Jump(search, c, ScanLineBackward(x - 1, y, search.Rows, gx, gy), true, West))
         return false;
-    if (from != North && !Jump(search, c, ScanLineForward(y + 1, x, search.Columns, gy, gx), false, South))
+    if (from != North && !WallAt(x, y + 1) &&
+        !Jump(search, c, ScanLineForward(y + 1, x, search.Columns, gy, gx), false, South))
         return false;
-    if (from != South && !Jump(search, c, ScanLineBackward(y - 1, x, search.Columns, gy, gx), false, North))
+    if (from != South && !WallAt(x, y - 1) &&
+        !Jump(search, c, ScanLineBackward(y - 1, x, search.Columns, gy, gx), false, North))
         return false;
-    for (const DiagonalRun& run : Runs)
-        if (from != run.SkippedAfter && !Run(search, c, run)) return false;
+    if (from != NorthWest && !Run<SouthEast, +1, +1>(search, c)) return false;
+    if (from != SouthWest && !Run<NorthEast, +1, -1>(search, c)) return false;
+    if (from != NorthEast && !Run<SouthWest, -1, +1>(search, c)) return false;
+    if (from != SouthEast && !Run<NorthWest, -1, -1>(search, c)) return false;
     return true;
 }
 
