@@ -63,7 +63,9 @@ void SiftDown(TrailgridHeap* heap, std::int32_t slot) {
     for (;;) {
         std::int32_t child = 2 * slot + 1;
         if (child >= size) break;
-        if (child + 1 < size && heap->Slots[child + 1].Key < heap->Slots[child].Key) ++child;
+        // Which child is smaller is a coin toss; adding the comparison
+        // spares the mispredicted branch.
+        if (child + 1 < size) child += heap->Slots[child + 1].Key < heap->Slots[child].Key;
         if (heap->Slots[child].Key >= entry.Key) break;
         Place(heap, slot, heap->Slots[child]);
         slot = child;
