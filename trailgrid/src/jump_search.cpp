@@ -193,6 +193,8 @@ std::int32_t JumpSearch(std::int32_t startX, std::int32_t startY, std::int32_t g
             found = true;
             break;
         }
+        // A successor that could not be stored or queued: no path rather
+        // than one that may miss its shortest way.
         if (!Expand(search, c)) break;
         c->State = Closed;
     }
