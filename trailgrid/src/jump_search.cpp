@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "area.h"
@@ -26,8 +27,9 @@ enum Direction : std::int32_t {
     NorthWest = 8,
 };
 
-// NB: costs are summed in 64 bits and stored as the record's 32-bit fields,
-// so that a path longer than 2^31 / 10 cells wraps instead of overflowing.
+// NB: costs are summed in 64 bits. A cost that would not fit the record's
+// 32-bit fields (only on areas of side above about 10,000) ends the search
+// as a failure instead of wrapping into a wrong path.
 std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     return 10 * (std::llabs(std::int64_t{x1} - x0) + std::llabs(std::int64_t{y1} - y0));
 }
@@ -46,6 +48,7 @@ struct Search {
 bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
     const std::int64_t g = c->G + Cost(c->X, c->Y, x, y);
     const std::int64_t f = g + Cost(x, y, search.GoalX, search.GoalY);
+    if (f > std::numeric_limits<std::int32_t>::max()) return false;
     SearchNode* record = Hash_Search(search.Table, x, y);
     if (!record) {
         record = Hash_Add(search.Table, x, y, static_cast<std::int32_t>(f), static_cast<std::int32_t>(g), x,
