@@ -1,0 +1,259 @@
+// Soak: 10^5 searches of each kind, half on the demo's mazes and half on
+// randomly walled areas of several sides, the same queries pass after pass. A
+// search keeps nothing once it returns, and what the node table and the path
+// list keep for reuse has reached its size by the end of the first pass, so
+// from then on the number of live heap blocks at the end of a pass must stay
+// exactly the same; a benchmark where it grew ends with an error. The
+// counters give it after the first and the last pass, with the peak resident
+// memory of each benchmark at the same two points (KiB), which may still move
+// by a few pages as the allocator lays out its heap. The A* runs take
+// longest; run the kinds side by side with --benchmark_filter=JPS_ONLY,
+// =JPS_pathfind and =A_pathfind.
+//
+// Limits/LargestSide creates areas of side 2^k for rising k until one is
+// refused and reports the largest k that was accepted on this machine.
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "maze_generator.h"
+#include "trailgrid/trailgrid.h"
+
+namespace {
+
+// Blocks handed out by the allocator and not yet given back, counted by the
+// allocation functions below.
+std::int64_t liveBlocks = 0;
+
+}  // namespace
+
+// NB: these replace the C library's allocation functions for the whole
+// process, the library and its components included, and pass each call on
+// to the C library's own implementation. Under AddressSanitizer the
+// sanitizer's allocator must stay in place, and the count stays 0.
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+void* Counted(void* block) {
+    liveBlocks += block != nullptr;
+    return block;
+}
+
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
+void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
+void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+void* valloc(std::size_t size) { return Counted(__libc_valloc(size)); }
+void* pvalloc(std::size_t size) { return Counted(__libc_pvalloc(size)); }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* block = memalign(alignment, size);
+    if (!block) return ENOMEM;
+    *out = block;
+    return 0;
+}
+
+void* realloc(void* block, std::size_t size) {
+    void* moved = __libc_realloc(block, size);
+    if (!block) return Counted(moved);
+    // A size of 0 frees the block and gives null.
+    if (size == 0 && !moved) --liveBlocks;
+    return moved;
+}
+
+void free(void* block) {
+    liveBlocks -= block != nullptr;
+    __libc_free(block);
+}
+}  // extern "C"
+#endif
+
+namespace {
+
+using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle, PathList*);
+
+constexpr std::int32_t MazeSide = 512;
+constexpr std::int64_t SearchesPerLayout = 50000;
+// The queries are run in passes; the first one brings what the library keeps
+// for reuse to its full size.
+constexpr std::size_t QueriesPerPass = 500;
+constexpr std::uint32_t Seed = 7;
+constexpr std::int32_t MazeSteps[] = {2, 4, 10, 32};
+
+struct RandomLayout {
+    std::int32_t side;
+    std::int32_t wallPercent;
+};
+constexpr RandomLayout RandomLayouts[] = {{128, 35}, {256, 30}, {512, 20}, {512, 35}};
+
+struct Query {
+    AreaHandle area;
+    std::int32_t startX, startY, goalX, goalY;
+};
+
+// The areas live until the program ends.
+struct Workload {
+    std::vector<Query> queries;
+};
+
+// Peak resident set size of the process in KiB, from the kernel.
+std::int64_t PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            std::int64_t kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// Lowers the peak to the present resident size, so that each benchmark
+// measures its own peak and not one left by an earlier, larger one.
+void ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// Free inner cells, drawn uniformly, as start and goal of each query.
+void AddQueries(Workload& workload, AreaHandle area, std::int32_t side, std::size_t count, std::mt19937& random) {
+    std::uniform_int_distribution<std::int32_t> coordinate(1, side - 2);
+    const auto freeCell = [&](std::int32_t& x, std::int32_t& y) {
+        do {
+            x = coordinate(random);
+            y = coordinate(random);
+        } while (IsWall(x, y, area));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        Query query{area, 0, 0, 0, 0};
+        freeCell(query.startX, query.startY);
+        freeCell(query.goalX, query.goalY);
+        workload.queries.push_back(query);
+    }
+}
+
+Workload& Mazes() {
+    static Workload workload = [] {
+        Workload w;
+        std::mt19937 random(Seed);
+        for (const std::int32_t step : MazeSteps) {
+            AreaHandle area = CreateArea(MazeSide);
+            GenerateMazeWalls(area, step, [&](std::int32_t n) {
+                return std::uniform_int_distribution<std::int32_t>(0, n)(random);
+            });
+            AddQueries(w, area, MazeSide, QueriesPerPass / std::size(MazeSteps), random);
+        }
+        return w;
+    }();
+    return workload;
+}
+
+Workload& RandomAreas() {
+    static Workload workload = [] {
+        Workload w;
+        std::mt19937 random(Seed + 1);
+        for (const RandomLayout& layout : RandomLayouts) {
+            AreaHandle area = CreateArea(layout.side);
+            for (std::int32_t y = 1; y < layout.side - 1; ++y)
+                for (std::int32_t x = 1; x < layout.side - 1; ++x)
+                    if (static_cast<std::int32_t>(random() % 100) < layout.wallPercent) AddWall(x, y, area);
+            AddQueries(w, area, layout.side, QueriesPerPass / std::size(RandomLayouts), random);
+        }
+        return w;
+    }();
+    return workload;
+}
+
+void Soak(benchmark::State& state, Search search, Workload& (*layouts)()) {
+    const Workload& workload = layouts();
+    PathList path;
+    std::int64_t found = 0;
+    const auto run = [&](const Query& q) { return search(q.startX, q.startY, q.goalX, q.goalY, q.area, &path); };
+
+    ResetPeakResident();
+    for (const Query& q : workload.queries) found += run(q);
+    const std::int64_t blocksFirst = liveBlocks;
+    const std::int64_t peakFirst = PeakResidentKiB();
+    found = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        found += run(workload.queries[next]);
+        if (++next == workload.queries.size()) next = 0;
+    }
+    const std::int64_t blocksLast = liveBlocks;
+    const std::int64_t peakLast = PeakResidentKiB();
+
+    state.counters["blocks_first"] = static_cast<double>(blocksFirst);
+    state.counters["blocks_last"] = static_cast<double>(blocksLast);
+    state.counters["peak_first_KiB"] = static_cast<double>(peakFirst);
+    state.counters["peak_last_KiB"] = static_cast<double>(peakLast);
+    state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    if (blocksLast != blocksFirst) {
+        const std::string error = "the live heap blocks went from " + std::to_string(blocksFirst) + " to " +
+                                  std::to_string(blocksLast);
+        state.SkipWithError(error.c_str());
+    }
+}
+
+void LargestSide(benchmark::State& state) {
+    // Refusals report through the handler; keep them off the console.
+    SetMessageHandler([](const char*, const char*, void*) {}, nullptr);
+    std::int32_t largest = 0;
+    for (auto _ : state) {
+        for (std::int32_t k = 3; k <= 30; ++k) {
+            AreaHandle area = CreateArea(std::int32_t{1} << k);
+            if (!area) break;
+            largest = k;
+            DeleteArea(area);
+        }
+    }
+    SetMessageHandler(nullptr, nullptr);
+    state.counters["largest_side_log2"] = largest;
+}
+
+void RegisterAll() {
+    struct Kind {
+        const char* name;
+        Search search;
+    };
+    const Kind kinds[] = {{"JPS_ONLY", JPS_ONLY}, {"JPS_pathfind", JPS_pathfind}, {"A_pathfind", A_pathfind}};
+    for (const auto& [layout, make] : {std::pair{"mazes", &Mazes}, std::pair{"random", &RandomAreas}})
+        for (const Kind& kind : kinds)
+            benchmark::RegisterBenchmark((std::string("Soak/") + layout + "/" + kind.name).c_str(), Soak,
+                                         kind.search, make)
+                ->Iterations(SearchesPerLayout)
+                ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Limits/LargestSide", LargestSide)->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
