@@ -51,7 +51,7 @@ bool IsZero(const std::uint8_t* bytes, std::int64_t count) {
 }
 
 // The cells of a path whose neighbouring points are joined by straight or
-// 45-degree legs, each one step from the last.
+// 45-degree legs [as CheckPath with legs accepts], each one step from the last.
 std::vector<PathPoint> EveryCell(const PathList& legs) {
     std::vector<PathPoint> cells;
     for (const PathPoint& p : legs) {
@@ -297,6 +297,8 @@ void Session::RunSearch(const Call& call) {
     if (!jpsPathfind) return;
     if (!JPS_ONLY(start.X, start.Y, goal.X, goal.Y, area->handle, &legs_))
         Fail(text + ": JPS_ONLY found no path on the same query");
+    if (const std::string fault = model.CheckPath(legs_, start, goal, true); !fault.empty())
+        Fail(text + ": JPS_ONLY on the same query: " + fault);
     const std::vector<PathPoint> cells = EveryCell(legs_);
     bool same = cells.size() == path_.size();
     std::size_t i = 0;
