@@ -8,34 +8,9 @@
 #include <vector>
 
 #include "area.h"
+#include "support/failing_new.h"
 #include "support/message_recorder.h"
 #include "trailgrid/fault_point.h"
-
-namespace {
-
-// While set, every operator new fails: the path list is the only part of a
-// search that allocates through it.
-bool refuseNew = false;
-
-}  // namespace
-
-// The whole family is replaced, so that every new meets its own delete.
-void* operator new(std::size_t size) {
-    if (!refuseNew)
-        if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return refuseNew ? nullptr : std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -137,9 +112,9 @@ TEST_F(AStarFaults, PathThatCannotBeStoredGivesNoPath) {
     MessageRecorder recorder;
     PathList path;
     path.Insert() = PathPoint{7, 8};
-    refuseNew = true;
+    refuseAllAllocations = true;
     const std::int32_t found = A_pathfind(1, 1, 30, 30, area, &path);
-    refuseNew = false;
+    refuseAllAllocations = false;
     EXPECT_EQ(found, 0);
     EXPECT_TRUE(path.empty());
     EXPECT_TRUE(recorder.messages.empty());

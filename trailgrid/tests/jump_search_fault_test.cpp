@@ -7,40 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/failing_new.h"
 #include "support/message_recorder.h"
 #include "trailgrid/fault_point.h"
 #include "trailgrid/trailgrid.h"
-
-// The list's storage is the only thing a search gets from operator new, so
-// failing the n-th next allocation makes exactly the list's growth fail.
-// Every plain and nothrow form is replaced, so that each delete meets memory
-// from the matching new.
-namespace {
-
-std::int32_t allocationsBeforeFailure = 0;
-
-void* Allocate(std::size_t size) noexcept {
-    if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0) return nullptr;
-    return std::malloc(size ? size : 1);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

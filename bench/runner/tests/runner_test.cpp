@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -62,6 +62,17 @@ const char* const TinyScenario =
     "0\tmaps/tiny/tiny.map\t6\t4\t4\t3\t4\t3\t0\n"
     "1\tmaps/tiny/tiny.map\t6\t4\t0\t3\t5\t0\t7.24264069\n";
 
+// Whether a line of the terminal table starts with name, blanks, then value.
+bool HasTableRow(const std::string& out, const std::string& name, const std::string& value) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + " ", 0) != 0) continue;
+        const std::size_t first = line.find_first_not_of(' ', name.size());
+        if (first != std::string::npos && line.compare(first, value.size() + 1, value + " ") == 0) return true;
+    }
+    return false;
+}
+
 TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
     Write(dir_ / "tiny.map", TinyMap);
     Write(dir_ / "tiny.map.scen", TinyScenario);
@@ -73,12 +84,16 @@ TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
               "tiny.map: 6 x 4 cells in an area of side 8, 4 queries from tiny.map.scen");
 
     const std::string json = Read(dir_ / "r.json");
-    EXPECT_TRUE(std::regex_search(json, std::regex(R"(^\{"map": "tiny.map", )"))) << json;
+    EXPECT_EQ(json.rfind(R"({"map": "tiny.map", )", 0), 0u) << json;
     for (const char* search : {"jps", "jps-full", "astar"}) {
-        const std::regex result(std::string(R"(\{"search": ")") + search +
-                                R"(", "queries": 4, "solved": 4, "unsolved": 0, "invalid": 0, "no_path": 0, )"
-                                R"("median_us": [0-9.]+, "p90_us": [0-9.]+, )");
-        EXPECT_TRUE(std::regex_search(json, result)) << search << "\n" << json;
+        const std::string counts = std::string(R"({"search": ")") + search +
+                                   R"(", "queries": 4, "solved": 4, "unsolved": 0, "invalid": 0, "no_path": 0, )"
+                                   R"("median_us": )";
+        const std::size_t at = json.find(counts);
+        ASSERT_NE(at, std::string::npos) << search << "\n" << json;
+        const std::size_t time = at + counts.size();
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(json[time]))) << search << "\n" << json;
+        EXPECT_NE(json.find(R"(, "p90_us": )", time), std::string::npos) << search << "\n" << json;
     }
 
     std::istringstream csv(Read(dir_ / "r.csv"));
@@ -116,8 +131,8 @@ TEST_F(RunnerTest, MeasuresTheDemosMazeWithoutAFile) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
               "maze step 32, seed 3: 512 x 512 cells in an area of side 512, 12 queries from 12 random pairs of "
               "free cells, seed 3");
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\njps +12 )"))) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\nastar +12 )"))) << run.out;
+    EXPECT_TRUE(HasTableRow(run.out, "jps", "12")) << run.out;
+    EXPECT_TRUE(HasTableRow(run.out, "astar", "12")) << run.out;
 }
 
 }  // namespace
