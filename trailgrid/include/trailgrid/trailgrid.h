@@ -28,6 +28,8 @@
 // Results: 0 means failure, refusal or "no", non-zero success. What a caller
 // can cause (a refused wall, a failed allocation) is also reported through
 // the message handler with a fixed title and text, see SetMessageHandler.
+// A search also returns 0, with the path empty, when memory runs out or a
+// path cost would not fit in 32 bits (possible only on sides above ~10,000).
 //
 // This header is C++ (PathList is a class); the functions have C linkage so
 // that their symbols carry exactly these names.
@@ -189,7 +191,8 @@ TRAILGRID_API AreaHandle CreateArea(std::int32_t side);
 
 // Releases the area [a live handle]. Returns the area that is current in the
 // registry afterwards (the one created before it, else the one after it), or
-// 0 when no area is left. Areas left at unload are released then.
+// 0 when no area is left. A null handle deletes nothing and returns the
+// current area. Areas left when the library is unloaded are released then.
 TRAILGRID_API AreaHandle DeleteArea(AreaHandle area);
 
 // Makes cell (x, y) a wall [0 <= x, y < side]. Outside the area, or with a
