@@ -211,7 +211,8 @@ TRAILGRID_API std::int32_t IsWall(std::int32_t x, std::int32_t y, AreaHandle are
 // Jump point search from (startX, startY) to (goalX, goalY). Fills path with
 // the start, the jump points, the corners and the goal; returns 1 when a path
 // exists, else 0 with path empty. Endpoints outside the inner cells of the
-// area [1 .. side-2] give 0. A null path is allowed: only the answer counts.
+// area [1 .. side-2], or a null area, give 0. A null path is allowed: only
+// the answer counts.
 TRAILGRID_API std::int32_t JPS_ONLY(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                                     std::int32_t goalY, AreaHandle area, PathList* path);
 
@@ -223,8 +224,8 @@ TRAILGRID_API std::int32_t JPS_pathfind(std::int32_t startX, std::int32_t startY
 
 // Eight-neighbour A* (10 straight, 14 diagonal). Fills path with every cell of
 // the path from start to goal; returns 1 when found, else 0 with path empty.
-// Start equal to goal gives that one cell. Endpoints outside the area, or a
-// start on the border ring, give 0. A null path is allowed.
+// Start equal to goal gives that one cell. Endpoints outside the area, a
+// start on the border ring, or a null area give 0. A null path is allowed.
 TRAILGRID_API std::int32_t A_pathfind(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                                       std::int32_t goalY, AreaHandle area, PathList* path);
 
