@@ -28,7 +28,7 @@ enum Direction : std::int32_t {
 };
 
 // NB: costs are summed in 64 bits. A cost that would not fit the record's
-// 32-bit fields (only on areas of side above about 10,000) ends the search
+// 32-bit fields (only on areas of side above 2^14) ends the search
 // as a failure instead of wrapping into a wrong path.
 std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     return 10 * (std::llabs(std::int64_t{x1} - x0) + std::llabs(std::int64_t{y1} - y0));

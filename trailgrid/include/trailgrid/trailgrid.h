@@ -29,7 +29,7 @@
 // can cause (a refused wall, a failed allocation) is also reported through
 // the message handler with a fixed title and text, see SetMessageHandler.
 // A search also returns 0, with the path empty, when memory runs out or a
-// path cost would not fit in 32 bits (possible only on sides above ~10,000).
+// path cost would not fit in 32 bits (possible only on sides above 2^14).
 //
 // This header is C++ (PathList is a class); the functions have C linkage so
 // that their symbols carry exactly these names.
