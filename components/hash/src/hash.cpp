@@ -1,6 +1,7 @@
 #include "trailgrid/hash.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "trailgrid/fault_point.h"
 
@@ -36,6 +37,10 @@ struct TrailgridHash {
     std::int64_t PagesPerRow;
     Entry** Pages;  // PagesPerRow x PagesPerRow, null until used
     std::uint64_t PageCount;
+    // Directory index of every page made, so that releasing a table costs
+    // O(pages made) even when the directory of a huge area is mostly empty.
+    std::uint64_t* UsedPages;
+    std::uint64_t UsedCapacity;
     SearchNode** Blocks;
     std::uint32_t BlockCount;     // blocks allocated
     std::uint32_t BlockCapacity;  // entries of Blocks
@@ -52,8 +57,8 @@ struct KeptTable {
 thread_local KeptTable kept;
 
 void Release(TrailgridHash* table) {
-    const std::int64_t pages = table->PagesPerRow * table->PagesPerRow;
-    for (std::int64_t i = 0; i < pages; ++i) std::free(table->Pages[i]);
+    for (std::uint64_t i = 0; i < table->PageCount; ++i) std::free(table->Pages[table->UsedPages[i]]);
+    std::free(table->UsedPages);
     std::free(table->Pages);
     for (std::uint32_t i = 0; i < table->BlockCount; ++i) std::free(table->Blocks[i]);
     std::free(table->Blocks);
@@ -99,13 +104,40 @@ SearchNode* NextRecord(TrailgridHash* table) {
     return RecordNumbered(table, table->Count);
 }
 
-// Empties a kept table in O(records): only the entries of stored records are
-// cleared; the pages stay for the next search.
-void Reset(TrailgridHash* table) {
-    for (std::uint32_t n = 0; n < table->Count; ++n) {
-        const SearchNode* record = RecordNumbered(table, n);
-        PageOf(table, record->X, record->Y)[CellInPage(record->X, record->Y)] = 0;
+// Makes the page of (x, y) and notes it; false when memory is short.
+bool MakePage(TrailgridHash* table, std::int32_t x, std::int32_t y) {
+    if (table->PageCount == table->UsedCapacity) {
+        const std::uint64_t capacity = table->UsedCapacity ? table->UsedCapacity * 2 : 64;
+        auto* used = static_cast<std::uint64_t*>(std::realloc(table->UsedPages, capacity * sizeof(std::uint64_t)));
+        if (!used) return false;
+        table->UsedPages = used;
+        table->UsedCapacity = capacity;
     }
+    auto* page = static_cast<Entry*>(std::calloc(CellsPerPage, sizeof(Entry)));
+    if (!page) return false;
+    const std::uint64_t index = static_cast<std::uint64_t>((y >> PageShift) * table->PagesPerRow + (x >> PageShift));
+    table->Pages[index] = page;
+    table->UsedPages[table->PageCount++] = index;
+    return true;
+}
+
+// Empties a kept table in O(records): each record's X and Y lead to its
+// entry, which is cleared; the pages stay for the next search. NB: a record
+// whose X or Y no longer names its key (a caller changed it) does not find
+// its entry, and then every page is cleared instead, so no entry outlives
+// the search.
+void Reset(TrailgridHash* table) {
+    bool allFound = true;
+    for (std::uint32_t n = 0; n < table->Count && allFound; ++n) {
+        const SearchNode* record = RecordNumbered(table, n);
+        Entry* page = InSide(table, record->X, record->Y) ? PageOf(table, record->X, record->Y) : nullptr;
+        Entry* entry = page ? &page[CellInPage(record->X, record->Y)] : nullptr;
+        if (entry && *entry == n + 1) *entry = 0;
+        else allFound = false;
+    }
+    if (!allFound)
+        for (std::uint64_t i = 0; i < table->PageCount; ++i)
+            std::memset(table->Pages[table->UsedPages[i]], 0, CellsPerPage * sizeof(Entry));
     table->Count = 0;
 }
 
@@ -138,12 +170,8 @@ extern "C" TRAILGRID_HASH_API SearchNode* Hash_Add(HashHandle table, std::int32_
                                                    std::int32_t Spare) {
     if (!table || !InSide(table, x, y)) return nullptr;
     if (FaultPoint(FaultSite::HashAdd) || table->Count == UINT32_MAX) return nullptr;
-    Entry*& page = PageOf(table, x, y);
-    if (!page) {
-        page = static_cast<Entry*>(std::calloc(CellsPerPage, sizeof(Entry)));
-        if (!page) return nullptr;
-        ++table->PageCount;
-    }
+    if (!PageOf(table, x, y) && !MakePage(table, x, y)) return nullptr;
+    Entry* page = PageOf(table, x, y);
     SearchNode* record = NextRecord(table);
     if (!record) return nullptr;
     *record = SearchNode{F, G, X, Y, State, Direction, Parent, Spare};

@@ -70,6 +70,20 @@ TEST(Hash, ANewTableAfterAFreeIsEmpty) {
     Hash_Free(second);
 }
 
+TEST(Hash, ANewTableIsEmptyEvenWhenARecordNoLongerNamesItsKey) {
+    HashHandle first = Hash_New(51, 15, 512);
+    SearchNode* moved = Add(first, 10, 20);
+    ASSERT_NE(Add(first, 11, 20), nullptr);
+    ASSERT_NE(Hash_Add(first, 300, 400, 0, 0, 7, 7, 1, 0, nullptr, 0), nullptr);  // X, Y differ from the key
+    moved->X = 99;
+    Hash_Free(first);
+    HashHandle second = Hash_New(51, 15, 512);
+    EXPECT_EQ(Hash_Search(second, 10, 20), nullptr);
+    EXPECT_EQ(Hash_Search(second, 11, 20), nullptr);
+    EXPECT_EQ(Hash_Search(second, 300, 400), nullptr);
+    Hash_Free(second);
+}
+
 TEST(Hash, RefusesABadSideAndNullTables) {
     EXPECT_EQ(Hash_New(0, 15, 0), nullptr);
     EXPECT_EQ(Hash_New(0, 15, -8), nullptr);
