@@ -3,7 +3,9 @@
 #ifndef TRAILGRID_BENCH_REPORT_H
 #define TRAILGRID_BENCH_REPORT_H
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "query_run.h"
@@ -19,6 +21,13 @@ struct SearchRun {
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
 void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
 void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
+
+// printf-style formatting into a string, shared by the three reports.
+std::string Format(const char* format, auto... values) {
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, values...);
+    return text;
+}
 
 // "solved", "unsolved", "invalid" or "no path".
 const char* OutcomeName(Outcome outcome);

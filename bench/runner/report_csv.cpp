@@ -16,12 +16,6 @@ std::string Field(std::string_view text) {
     return out + "\"";
 }
 
-std::string Number(double value, const char* format) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }  // namespace
 
 void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
@@ -36,9 +30,9 @@ void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<Sea
             const bool solved = r.Result == Outcome::Solved;
             out << map << ',' << search << ',' << i << ',' << (q.Bucket ? std::to_string(*q.Bucket) : "") << ','
                 << q.StartX << ',' << q.StartY << ',' << q.GoalX << ',' << q.GoalY << ','
-                << (q.Optimal ? Number(*q.Optimal, "%.8g") : "") << ',' << Field(OutcomeName(r.Result)) << ','
-                << Number(r.Microseconds, "%.3f") << ',' << r.Points << ',' << (solved ? std::to_string(r.Cost) : "")
-                << ',' << (solved ? Number(r.Octile, "%.4f") : "") << ',' << Field(r.Problem) << '\n';
+                << (q.Optimal ? Format("%.8g", *q.Optimal) : "") << ',' << Field(OutcomeName(r.Result)) << ','
+                << Format("%.3f", r.Microseconds) << ',' << r.Points << ',' << (solved ? std::to_string(r.Cost) : "")
+                << ',' << (solved ? Format("%.4f", r.Octile) : "") << ',' << Field(r.Problem) << '\n';
         }
     }
 }

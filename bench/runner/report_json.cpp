@@ -23,13 +23,7 @@ std::string Text(std::string_view text) {
     return out + "\"";
 }
 
-std::string Number(double value, const char* format) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Optional(const std::optional<double>& value) { return value ? Number(*value, "%.4f") : "null"; }
+std::string Optional(const std::optional<double>& value) { return value ? Format("%.4f", *value) : "null"; }
 
 }  // namespace
 
@@ -42,9 +36,9 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
         const SearchSummary& s = runs[i].Summary;
         out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"queries\": " << s.Queries
             << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
-            << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Number(s.MedianUs, "%.3f")
-            << ", \"p90_us\": " << Number(s.P90Us, "%.3f") << ", \"total_cost\": " << s.TotalCost
-            << ", \"octile_length\": " << Number(s.OctileLength, "%.4f")
+            << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Format("%.3f", s.MedianUs)
+            << ", \"p90_us\": " << Format("%.3f", s.P90Us) << ", \"total_cost\": " << s.TotalCost
+            << ", \"octile_length\": " << Format("%.4f", s.OctileLength)
             << ", \"optimal_length\": " << Optional(s.OptimalLength);
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");

@@ -5,12 +5,6 @@
 
 namespace {
 
-std::string Format(const char* format, auto... values) {
-    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, values...);
-    return text;
-}
-
 std::string Length(const std::optional<double>& length) { return length ? Format("%.1f", *length) : "-"; }
 
 }  // namespace
