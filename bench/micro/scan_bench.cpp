@@ -17,7 +17,8 @@
 
 namespace {
 
-using ScanFunction = std::int32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t);
+using ScanFunction = std::int32_t (*)(const AreaView&, std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t,
+                                      std::int32_t);
 
 enum class Lines { Rows, Columns };
 
@@ -28,9 +29,9 @@ struct CellStop {
 };
 
 // One cell at a time: what the scan costs without the packed words.
-[[gnu::always_inline]] inline CellStop CellWalk(std::int32_t step, std::int32_t p, std::int32_t line,
-                                                const std::uint8_t* bitmap) {
-    const std::int64_t stride = CurrentArea.BytesPerRow;
+[[gnu::always_inline]] inline CellStop CellWalk(const AreaView& area, std::int32_t step, std::int32_t p,
+                                                std::int32_t line, const std::uint8_t* bitmap) {
+    const std::int64_t stride = area.BytesPerRow;
     const auto wall = [bitmap, stride](std::int32_t l, std::int32_t q) {
         return (bitmap[l * stride + (q >> 3)] >> (7 - (q & 7))) & 1;
     };
@@ -45,9 +46,10 @@ struct CellStop {
     }
 }
 
-[[gnu::always_inline]] inline std::int32_t CellResult(CellStop stop, std::int32_t low, std::int32_t high,
-                                                      std::int32_t line, std::int32_t goalP, std::int32_t goalLine) {
-    if (stop.kind == CellStop::StartWall) return CurrentArea.Side;
+[[gnu::always_inline]] inline std::int32_t CellResult(const AreaView& area, CellStop stop, std::int32_t low,
+                                                      std::int32_t high, std::int32_t line, std::int32_t goalP,
+                                                      std::int32_t goalLine) {
+    if (stop.kind == CellStop::StartWall) return area.Side;
     if (line == goalLine && static_cast<std::uint32_t>(low) <= static_cast<std::uint32_t>(goalP) &&
         static_cast<std::uint32_t>(goalP) <= static_cast<std::uint32_t>(high)) {
         return goalP;
@@ -56,16 +58,16 @@ struct CellStop {
 }
 
 // NB: kept out of line, as the word-parallel scans are to their callers.
-[[gnu::noinline]] std::int32_t CellBackward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
-                                            std::int32_t goalP, std::int32_t goalLine) {
-    const CellStop stop = CellWalk(-1, p, line, bitmap);
-    return CellResult(stop, stop.cell, p, line, goalP, goalLine);
+[[gnu::noinline]] std::int32_t CellBackward(const AreaView& area, std::int32_t p, std::int32_t line,
+                                            const std::uint8_t* bitmap, std::int32_t goalP, std::int32_t goalLine) {
+    const CellStop stop = CellWalk(area, -1, p, line, bitmap);
+    return CellResult(area, stop, stop.cell, p, line, goalP, goalLine);
 }
 
-[[gnu::noinline]] std::int32_t CellForward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
-                                           std::int32_t goalP, std::int32_t goalLine) {
-    const CellStop stop = CellWalk(1, p, line, bitmap);
-    return CellResult(stop, p, stop.cell, line, goalP, goalLine);
+[[gnu::noinline]] std::int32_t CellForward(const AreaView& area, std::int32_t p, std::int32_t line,
+                                           const std::uint8_t* bitmap, std::int32_t goalP, std::int32_t goalLine) {
+    const CellStop stop = CellWalk(area, 1, p, line, bitmap);
+    return CellResult(area, stop, p, stop.cell, line, goalP, goalLine);
 }
 
 std::int32_t StepOf(ScanFunction scan) {
@@ -83,11 +85,11 @@ void BM_FreeRun(benchmark::State& state, ScanFunction scan) {
     constexpr std::int32_t side = 1024;
     const auto run = static_cast<std::int32_t>(state.range(0));
     const AreaHandle area = CreateArea(side);
-    SelectArea(area);
+    const AreaView view = ViewOf(area);
     const std::int32_t start = StepOf(scan) < 0 ? run : side - 1 - run;
     std::int32_t row = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scan(start, row, CurrentArea.RowBitmap, 0, -1));
+        benchmark::DoNotOptimize(scan(view, start, row, view.RowBitmap, 0, -1));
         row = row == side - 2 ? 1 : row + 1;
     }
     SetCellRate(state, run);
@@ -104,7 +106,7 @@ void BM_MazeLines(benchmark::State& state, ScanFunction scan) {
     GenerateMazeWalls(area, step, [&generator](std::int32_t n) {
         return std::uniform_int_distribution<std::int32_t>(0, n)(generator);
     });
-    SelectArea(area);
+    const AreaView view = ViewOf(area);
     struct Start {
         std::int32_t p, line;
         const std::uint8_t* bitmap;
@@ -113,17 +115,17 @@ void BM_MazeLines(benchmark::State& state, ScanFunction scan) {
     std::int64_t cells = 0;
     for (std::int32_t y = 1; y < side - 1; y += 3) {
         for (std::int32_t x = 1; x < side - 1; x += 5) {
-            if (WallAt(x, y)) continue;
+            if (WallAt(view, x, y)) continue;
             for (const Lines lines : {Lines::Rows, Lines::Columns}) {
-                const Start start = lines == Lines::Rows ? Start{x, y, CurrentArea.RowBitmap}
-                                                         : Start{y, x, CurrentArea.ColumnBitmap};
+                const Start start = lines == Lines::Rows ? Start{x, y, view.RowBitmap}
+                                                         : Start{y, x, view.ColumnBitmap};
                 starts.push_back(start);
-                cells += CellWalk(StepOf(scan), start.p, start.line, start.bitmap).walked;
+                cells += CellWalk(view, StepOf(scan), start.p, start.line, start.bitmap).walked;
             }
         }
     }
     for (auto _ : state) {
-        for (const Start& start : starts) benchmark::DoNotOptimize(scan(start.p, start.line, start.bitmap, 0, -1));
+        for (const Start& start : starts) benchmark::DoNotOptimize(scan(view, start.p, start.line, start.bitmap, 0, -1));
     }
     SetCellRate(state, cells);
     state.counters["cells/scan"] = static_cast<double>(cells) / static_cast<double>(starts.size());

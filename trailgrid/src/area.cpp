@@ -145,5 +145,5 @@ extern "C" TRAILGRID_API std::int32_t IsWall(std::int32_t x, std::int32_t y, Are
     if (!area) return 1;
     SelectArea(area);
     if (!InArea(x, y, area->Side)) return 1;
-    return WallAt(x, y);
+    return WallAt(ViewOf(area), x, y);
 }

@@ -1,10 +1,10 @@
-// Areas: the record behind an AreaHandle, the selected area that the scans
-// and searches read, and the single-cell wall test.
+// Areas: the record behind an AreaHandle and the library-wide selected area.
 #ifndef TRAILGRID_AREA_H
 #define TRAILGRID_AREA_H
 
 #include <cstdint>
 
+#include "area_view.h"
 #include "trailgrid/trailgrid.h"
 
 struct TrailgridArea {
@@ -18,7 +18,8 @@ struct TrailgridArea {
     std::uint8_t* Storage;  // one allocation holding both padded bitmaps
 };
 
-// Copy of the selected area's fields, read by WallAt, the scans and the searches.
+// Copy of the selected area's fields. Every export on an area selects it
+// first; the searches themselves read the AreaView they are given.
 struct SelectedArea {
     std::int32_t BytesPerRow;
     std::uint8_t* RowBitmap;
@@ -36,21 +37,9 @@ void SelectArea(TrailgridArea* area);
 // starts on the first and last lines (they reach one line and 3 bytes out).
 constexpr std::int64_t BitmapPadding(std::int64_t bytesPerRow) { return bytesPerRow + 8; }
 
-// Bit of (x, y) in the selected area's row bitmap: 1 wall, 0 free. No checks.
-inline std::int32_t WallAt(std::int32_t x, std::int32_t y) {
-    const std::uint8_t byte =
-        CurrentArea.RowBitmap[static_cast<std::int64_t>(y) * CurrentArea.BytesPerRow + (x >> 3)];
-    return (byte >> (7 - (x & 7))) & 1;
-}
-
-// Whether (x, y) lies inside the area of the given side.
-inline bool InArea(std::int32_t x, std::int32_t y, std::int32_t side) {
-    return x >= 0 && y >= 0 && x < side && y < side;
-}
-
-// Whether (x, y) lies inside the border ring.
-inline bool InInnerArea(std::int32_t x, std::int32_t y, std::int32_t side) {
-    return x >= 1 && y >= 1 && x < side - 1 && y < side - 1;
+// The view of an area that the scans and searches read.
+inline AreaView ViewOf(const TrailgridArea* area) {
+    return AreaView{area->RowBitmap, area->ColumnBitmap, area->BytesPerRow, area->Side};
 }
 
 #endif

@@ -1,9 +1,12 @@
+#include "jump_search.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
 #include "area.h"
+#include "call_components.h"
 #include "corners.h"
 #include "leg_cells.h"
 #include "message.h"
@@ -39,8 +42,9 @@ struct Search {
     HeapHandle Heap;
     std::int32_t GoalX;
     std::int32_t GoalY;
-    const std::uint8_t* Rows;
-    const std::uint8_t* Columns;
+    AreaView Area;
+    // Why a successor ended the search, when one did.
+    SearchOutcome Failure;
 };
 
 // Offers cell (x, y) as a successor of c. False when its record could not
@@ -48,12 +52,18 @@ struct Search {
 bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
     const std::int64_t g = c->G + Cost(c->X, c->Y, x, y);
     const std::int64_t f = g + Cost(x, y, search.GoalX, search.GoalY);
-    if (f > std::numeric_limits<std::int32_t>::max()) return false;
+    if (f > std::numeric_limits<std::int32_t>::max()) {
+        search.Failure = SearchOutcome::CostOverflow;
+        return false;
+    }
     SearchNode* record = Hash_Search(search.Table, x, y);
     if (!record) {
         record = Hash_Add(search.Table, x, y, static_cast<std::int32_t>(f), static_cast<std::int32_t>(g), x,
                           y, Open, code, c, 0);
-        if (!record) return false;
+        if (!record) {
+            search.Failure = SearchOutcome::OutOfMemory;
+            return false;
+        }
     } else {
         // An equally cheap later way never replaces the first.
         if (g >= record->G) return true;
@@ -67,7 +77,10 @@ bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y,
         record->State = Open;
     }
     HeapHandle heap = Heap_AddElement(search.Heap, record);
-    if (!heap) return false;
+    if (!heap) {
+        search.Failure = SearchOutcome::OutOfMemory;
+        return false;
+    }
     search.Heap = heap;
     return true;
 }
@@ -87,10 +100,11 @@ template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
 bool Run(Search& search, SearchNode* c) {
     constexpr auto alongRow = SX > 0 ? &ScanLineForward : &ScanLineBackward;
     constexpr auto alongColumn = SY > 0 ? &ScanLineForward : &ScanLineBackward;
-    const std::uint8_t* const rows = search.Rows;
-    // NB: WallAt on local copies: WallAt itself rereads CurrentArea after
-    // every scan call, which the compiler cannot prove leaves it unchanged.
-    const std::int64_t stride = CurrentArea.BytesPerRow;
+    const AreaView& area = search.Area;
+    const std::uint8_t* const rows = area.RowBitmap;
+    // NB: the wall test on local copies, which the compiler keeps in
+    // registers across the scan calls.
+    const std::int64_t stride = area.BytesPerRow;
     const auto wall = [rows, stride](std::int32_t x, std::int32_t y) {
         return (rows[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
     };
@@ -101,9 +115,9 @@ bool Run(Search& search, SearchNode* c) {
         cx += SX;
         cy += SY;
         if (wall(cx, cy)) return true;
-        const std::int32_t r = alongRow(cx, cy, rows, search.GoalX, search.GoalY);
+        const std::int32_t r = alongRow(area, cx, cy, rows, search.GoalX, search.GoalY);
         if (r != 0 && !AddSuccessor(search, c, r, cy, Code)) return false;
-        const std::int32_t q = alongColumn(cy, cx, search.Columns, search.GoalY, search.GoalX);
+        const std::int32_t q = alongColumn(area, cy, cx, area.ColumnBitmap, search.GoalY, search.GoalX);
         if (q != 0 && !AddSuccessor(search, c, cx, q, Code)) return false;
     }
 }
@@ -118,17 +132,18 @@ bool Expand(Search& search, SearchNode* c) {
     const std::int32_t gx = search.GoalX;
     const std::int32_t gy = search.GoalY;
     const std::int32_t from = c->Direction;
-    if (from != West && !WallAt(x + 1, y) &&
-        !Jump(search, c, ScanLineForward(x + 1, y, search.Rows, gx, gy), true, East))
+    const AreaView& area = search.Area;
+    if (from != West && !WallAt(area, x + 1, y) &&
+        !Jump(search, c, ScanLineForward(area, x + 1, y, area.RowBitmap, gx, gy), true, East))
         return false;
-    if (from != East && !WallAt(x - 1, y) &&
-        !Jump(search, c, ScanLineBackward(x - 1, y, search.Rows, gx, gy), true, West))
+    if (from != East && !WallAt(area, x - 1, y) &&
+        !Jump(search, c, ScanLineBackward(area, x - 1, y, area.RowBitmap, gx, gy), true, West))
         return false;
-    if (from != North && !WallAt(x, y + 1) &&
-        !Jump(search, c, ScanLineForward(y + 1, x, search.Columns, gy, gx), false, South))
+    if (from != North && !WallAt(area, x, y + 1) &&
+        !Jump(search, c, ScanLineForward(area, y + 1, x, area.ColumnBitmap, gy, gx), false, South))
         return false;
-    if (from != South && !WallAt(x, y - 1) &&
-        !Jump(search, c, ScanLineBackward(y - 1, x, search.Columns, gy, gx), false, North))
+    if (from != South && !WallAt(area, x, y - 1) &&
+        !Jump(search, c, ScanLineBackward(area, y - 1, x, area.ColumnBitmap, gy, gx), false, North))
         return false;
     if (from != NorthWest && !Run<SouthEast, +1, +1>(search, c)) return false;
     if (from != SouthWest && !Run<NorthEast, +1, -1>(search, c)) return false;
@@ -145,55 +160,31 @@ void ReadBack(PathList& path, const SearchNode* goal, std::int32_t startX, std::
     InsertCorners(path, startX, startY);
 }
 
-// The search behind both exports. Endpoints on the border ring or outside
-// the area are refused, since the scans would read beyond the bitmaps. A
-// component that fails, or a list that cannot grow, ends the search with 0
-// and an empty list; everything made so far is freed.
-std::int32_t JumpSearch(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
-                        TrailgridArea* area, PathList* path) {
-    if (!area) {
-        if (path) path->Clear();
-        return 0;
-    }
-    SelectArea(area);
-    const std::int32_t side = CurrentArea.Side;
-    if (!InInnerArea(startX, startY, side) || !InInnerArea(goalX, goalY, side)) {
-        if (path) path->Clear();
-        return 0;
-    }
-    HashHandle table = Hash_New(side / 10, 15, side);
-    if (path) path->Clear();
-    if (!table) return 0;
-    HeapHandle heap = Heap_New();
-    if (!heap) {
-        Hash_Free(table);
-        return 0;
-    }
+}  // namespace
+
+SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                           std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path, bool everyCell) {
     SearchNode* start = Hash_Add(table, startX, startY, static_cast<std::int32_t>(Cost(startX, startY, goalX, goalY)),
                                  0, startX, startY, Open, 0, nullptr, 0);
     if (!start) {
         ShowMessage("debug", "l'élement n'a pas pu être ajouté à la Hash_table ");
-        Heap_Free(heap);
-        Hash_Free(table);
-        return 0;
+        return SearchOutcome::OutOfMemory;
     }
     if (HeapHandle queued = Heap_AddElement(heap, start)) {
         heap = queued;
     } else {
         ShowMessage("debug", "Un element n'a pas pu etre ajouté au tas");
-        Heap_Free(heap);
-        Hash_Free(table);
-        return 0;
+        return SearchOutcome::OutOfMemory;
     }
 
-    Search search{table, heap, goalX, goalY, CurrentArea.RowBitmap, CurrentArea.ColumnBitmap};
-    bool found = false;
+    Search search{table, heap, goalX, goalY, area, SearchOutcome::NoPath};
+    SearchNode* goal = nullptr;
     while (Heap_Size(search.Heap) != 0) {
         SearchNode* c = Heap_GetMin(search.Heap);
         // The goal counts only when its record leaves the open list: a
         // cheaper way to it may still be found until then.
         if (c->X == goalX && c->Y == goalY) {
-            found = true;
+            goal = c;
             break;
         }
         // A successor that could not be stored or queued: no path rather
@@ -201,40 +192,56 @@ std::int32_t JumpSearch(std::int32_t startX, std::int32_t startY, std::int32_t g
         if (!Expand(search, c)) break;
         c->State = Closed;
     }
-    Heap_Free(search.Heap);
-    if (!found) {
-        Hash_Free(table);
+    heap = search.Heap;
+    if (!goal) return search.Failure;
+    if (!path) return SearchOutcome::Found;
+    try {
+        ReadBack(*path, goal, startX, startY);
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    } catch (const std::bad_alloc&) {
+        path->Clear();
+        return SearchOutcome::OutOfMemory;
+    }
+    return SearchOutcome::Found;
+}
+
+namespace {
+
+// The search behind both exports. Endpoints on the border ring or outside
+// the area are refused, since the scans would read beyond the bitmaps. A
+// component that fails, or a list that cannot grow, ends the search with 0
+// and an empty list.
+std::int32_t JumpSearch(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                        TrailgridArea* area, PathList* path, bool everyCell) {
+    if (!area) {
+        if (path) path->Clear();
         return 0;
     }
-    if (path) {
-        try {
-            ReadBack(*path, Hash_Search(table, goalX, goalY), startX, startY);
-        } catch (const std::bad_alloc&) {
-            path->Clear();
-            Hash_Free(table);
-            return 0;
-        }
+    SelectArea(area);
+    const std::int32_t side = area->Side;
+    if (!InInnerArea(startX, startY, side) || !InInnerArea(goalX, goalY, side)) {
+        if (path) path->Clear();
+        return 0;
     }
-    Hash_Free(table);
-    return 1;
+    CallComponents components;
+    components.MakeTable(side);
+    if (path) path->Clear();
+    if (!components.Table) return 0;
+    components.MakeHeap();
+    if (!components.Heap) return 0;
+    const SearchOutcome outcome = FindJumpPath(ViewOf(area), startX, startY, goalX, goalY, components.Table,
+                                               components.Heap, path, everyCell);
+    return outcome == SearchOutcome::Found ? 1 : 0;
 }
 
 }  // namespace
 
 extern "C" TRAILGRID_API std::int32_t JPS_ONLY(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                                                std::int32_t goalY, AreaHandle area, PathList* path) {
-    return JumpSearch(startX, startY, goalX, goalY, area, path);
+    return JumpSearch(startX, startY, goalX, goalY, area, path, false);
 }
 
 extern "C" TRAILGRID_API std::int32_t JPS_pathfind(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                                                    std::int32_t goalY, AreaHandle area, PathList* path) {
-    if (!JumpSearch(startX, startY, goalX, goalY, area, path)) return 0;
-    if (!path) return 1;
-    try {
-        InsertLegCells(*path, startX, startY);
-    } catch (const std::bad_alloc&) {
-        path->Clear();
-        return 0;
-    }
-    return 1;
+    return JumpSearch(startX, startY, goalX, goalY, area, path, true);
 }

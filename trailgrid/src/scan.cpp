@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "area.h"
+#include "area_view.h"
 
 // Each step loads the same 32 positions of lines L - 1, L and L + 1 and keeps
 // one event word: the walls of line L and, from each neighbour line, the free
@@ -57,9 +57,9 @@ struct Step {
 
 }  // namespace
 
-std::int32_t ScanLineBackward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
+std::int32_t ScanLineBackward(const AreaView& area, std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
                               std::int32_t goalP, std::int32_t goalLine) {
-    const std::int64_t stride = CurrentArea.BytesPerRow;
+    const std::int64_t stride = area.BytesPerRow;
     // Bit k of the shifted words holds position p - taken - k; the first word
     // ends with the byte that holds p.
     const std::uint32_t s = 7 - static_cast<std::uint32_t>(p & 7);
@@ -84,14 +84,14 @@ std::int32_t ScanLineBackward(std::int32_t p, std::int32_t line, const std::uint
         const std::int32_t jump = p - taken - k + 1;
         return line == goalLine && OnStretch(jump, goalP, p) ? goalP : jump;
     }
-    if (taken + k == 0) return CurrentArea.Side;
+    if (taken + k == 0) return area.Side;
     const std::int32_t wall = p - taken - k;
     return line == goalLine && OnStretch(wall, goalP, p) ? goalP : 0;
 }
 
-std::int32_t ScanLineForward(std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
+std::int32_t ScanLineForward(const AreaView& area, std::int32_t p, std::int32_t line, const std::uint8_t* bitmap,
                              std::int32_t goalP, std::int32_t goalLine) {
-    const std::int64_t stride = CurrentArea.BytesPerRow;
+    const std::int64_t stride = area.BytesPerRow;
     // Bit 31 - k of the shifted words holds position p + taken + k; the first
     // word begins with the byte that holds p.
     const std::uint32_t s = static_cast<std::uint32_t>(p & 7);
@@ -115,7 +115,7 @@ std::int32_t ScanLineForward(std::int32_t p, std::int32_t line, const std::uint8
         const std::int32_t jump = p + taken + k - 1;
         return line == goalLine && OnStretch(p, goalP, jump) ? goalP : jump;
     }
-    if (taken + k == 0) return CurrentArea.Side;
+    if (taken + k == 0) return area.Side;
     const std::int32_t wall = p + taken + k;
     return line == goalLine && OnStretch(p, goalP, wall) ? goalP : 0;
 }

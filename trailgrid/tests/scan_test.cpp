@@ -36,10 +36,10 @@ public:
 
     std::int32_t Scan(Walk walk, Lines lines, std::int32_t p, std::int32_t line, std::int32_t goalP,
                       std::int32_t goalLine) const {
-        SelectArea(handle_);
-        const std::uint8_t* bitmap = lines == Lines::Rows ? CurrentArea.RowBitmap : CurrentArea.ColumnBitmap;
-        return walk == Walk::Backward ? ScanLineBackward(p, line, bitmap, goalP, goalLine)
-                                      : ScanLineForward(p, line, bitmap, goalP, goalLine);
+        const AreaView view = ViewOf(handle_);
+        const std::uint8_t* bitmap = lines == Lines::Rows ? view.RowBitmap : view.ColumnBitmap;
+        return walk == Walk::Backward ? ScanLineBackward(view, p, line, bitmap, goalP, goalLine)
+                                      : ScanLineForward(view, p, line, bitmap, goalP, goalLine);
     }
 
 private:
@@ -83,15 +83,15 @@ TestArea Example() { return TestArea(16, {{8, 4}, {3, 5}, {9, 9}, {11, 10}, {6, 
 
 TEST(ScanLineTest, ExampleRowBytes) {
     const TestArea area = Example();
-    SelectArea(area.Handle());
+    const AreaView view = ViewOf(area.Handle());
     struct Row {
         std::int32_t y;
         std::uint8_t first, second;
     };
     for (const Row row : {Row{3, 0x80, 0x01}, Row{4, 0x80, 0x81}, Row{5, 0x90, 0x01}, Row{6, 0x80, 0x01},
                           Row{9, 0x80, 0x41}, Row{10, 0x80, 0x11}, Row{11, 0x82, 0x01}, Row{12, 0x80, 0x01}}) {
-        EXPECT_EQ(CurrentArea.RowBitmap[row.y * 2], row.first) << "row " << row.y;
-        EXPECT_EQ(CurrentArea.RowBitmap[row.y * 2 + 1], row.second) << "row " << row.y;
+        EXPECT_EQ(view.RowBitmap[row.y * 2], row.first) << "row " << row.y;
+        EXPECT_EQ(view.RowBitmap[row.y * 2 + 1], row.second) << "row " << row.y;
     }
 }
 
@@ -208,9 +208,9 @@ struct Stop {
 
 // Reads walls through WallAt on the row bitmap, so that the column scans
 // also check the transpose.
-Stop ReferenceWalk(Walk walk, Lines lines, std::int32_t p, std::int32_t line) {
-    const auto wall = [lines](std::int32_t l, std::int32_t q) {
-        return lines == Lines::Rows ? WallAt(q, l) == 1 : WallAt(l, q) == 1;
+Stop ReferenceWalk(const AreaView& view, Walk walk, Lines lines, std::int32_t p, std::int32_t line) {
+    const auto wall = [&view, lines](std::int32_t l, std::int32_t q) {
+        return lines == Lines::Rows ? WallAt(view, q, l) == 1 : WallAt(view, l, q) == 1;
     };
     if (wall(line, p)) return {Stop::StartWall, p};
     const std::int32_t step = walk == Walk::Backward ? -1 : 1;
@@ -223,8 +223,9 @@ Stop ReferenceWalk(Walk walk, Lines lines, std::int32_t p, std::int32_t line) {
     }
 }
 
-std::int32_t ReferenceResult(Stop stop, std::int32_t p, std::int32_t line, std::int32_t goalP, std::int32_t goalLine) {
-    if (stop.kind == Stop::StartWall) return CurrentArea.Side;
+std::int32_t ReferenceResult(Stop stop, std::int32_t side, std::int32_t p, std::int32_t line, std::int32_t goalP,
+                             std::int32_t goalLine) {
+    if (stop.kind == Stop::StartWall) return side;
     const std::int64_t low = std::min(p, stop.cell);
     const std::int64_t high = std::max(p, stop.cell);
     if (line == goalLine && low <= goalP && goalP <= high) return goalP;
@@ -265,12 +266,12 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
                     lineList.push_back(1 + static_cast<std::int32_t>(random() % (side - 2)));
                 }
             }
-            SelectArea(area.Handle());
+            const AreaView view = ViewOf(area.Handle());
             for (const Lines lines : {R, C}) {
                 for (const Walk walk : {B, F}) {
                     for (const std::int32_t line : lineList) {
                         for (std::int32_t p = 0; p < side; ++p) {
-                            const Stop stop = ReferenceWalk(walk, lines, p, line);
+                            const Stop stop = ReferenceWalk(view, walk, lines, p, line);
                             const std::int32_t otherLine =
                                 (line + 1 + static_cast<std::int32_t>(random() % (side - 1))) % side;
                             const std::int32_t beyond = walk == Walk::Backward ? stop.cell - 1 : stop.cell + 1;
@@ -278,7 +279,7 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
                                 {p, otherLine}, {static_cast<std::int32_t>(random() % side), line}, {p, line},
                                 {stop.cell, line}, {beyond, line}, {-1, line}, {side, line}, {INT32_MIN, line}};
                             for (const auto& [goalP, goalLine] : goals) {
-                                const std::int32_t expected = ReferenceResult(stop, p, line, goalP, goalLine);
+                                const std::int32_t expected = ReferenceResult(stop, side, p, line, goalP, goalLine);
                                 const std::int32_t got = area.Scan(walk, lines, p, line, goalP, goalLine);
                                 if (got != expected && reported++ < 10) {
                                     ADD_FAILURE() << "seed " << seed << ", side " << side << ", " << Name(walk)
