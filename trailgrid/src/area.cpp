@@ -123,6 +123,7 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     if (!InArea(x, y, area->Side)) return;
     SetBit(area->RowBitmap, area->BytesPerRow, y, x);
     SetBit(area->ColumnBitmap, area->BytesPerRow, x, y);
+    area->Edits.fetch_add(1, std::memory_order_release);
 }
 
 extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y, AreaHandle area) {
@@ -138,6 +139,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     }
     ClearBit(area->RowBitmap, area->BytesPerRow, y, x);
     ClearBit(area->ColumnBitmap, area->BytesPerRow, x, y);
+    area->Edits.fetch_add(1, std::memory_order_release);
     return 1;
 }
 

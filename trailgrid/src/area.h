@@ -2,6 +2,7 @@
 #ifndef TRAILGRID_AREA_H
 #define TRAILGRID_AREA_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "area_view.h"
@@ -16,6 +17,9 @@ struct TrailgridArea {
     TrailgridArea* Previous;
     TrailgridArea* Following;
     std::uint8_t* Storage;  // one allocation holding both padded bitmaps
+    // Counts the wall edits. Searchers read it to see whether the area
+    // changed under them, and the region labels to see that they are stale.
+    std::atomic<std::uint64_t> Edits;
 };
 
 // Copy of the selected area's fields. Every export on an area selects it

@@ -1,0 +1,145 @@
+// trailgrid::Searcher: searches on one area from many threads at once.
+//
+// A Searcher is made for one area and keeps its own node table and open
+// list, reused from query to query: once warmed up, a query allocates only
+// when it reaches more cells, or returns a longer path, than any before it.
+//
+//   trailgrid::Searcher searcher(area);            // one per thread
+//   PathList path;
+//   if (searcher.JumpPoints(1, 1, 500, 500, &path) == trailgrid::SearchResult::Found)
+//       for (const PathPoint& p : path) use(p.X, p.Y);
+//
+// Threads, per area: any number of Searchers may search one area at the
+// same time from different threads, as long as nobody edits its walls or
+// deletes it meanwhile; edits of other areas may go on. The exports
+// (CreateArea, DeleteArea, AddWall, DeleteWall, IsWall and the three
+// searches) still go through the library's one selected area, so no two of
+// them may overlap, and none may run while a Searcher searches the area it
+// edits. One Searcher serves one thread at a time.
+//
+// Deletion: a Searcher does not keep its area alive. After DeleteArea of
+// its area, a Searcher may only be destroyed or assigned to; a search on it
+// then is undefined.
+//
+// Messages: the Searcher's searches raise the same messages as the exports.
+// The library calls the message handler for one message at a time, from
+// whichever thread raised it, and SetMessageHandler may be called while
+// searches run. The handler may therefore run on any thread (a GUI handler
+// must hand the message over to its own thread) and must not call back into
+// the library.
+//
+// This header is C++17.
+#ifndef TRAILGRID_SEARCHER_H
+#define TRAILGRID_SEARCHER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "trailgrid/trailgrid.h"
+
+namespace trailgrid {
+
+// What a search answered. The exports fold these into 1 (Found) and 0.
+enum class SearchResult : std::int32_t {
+    NoPath = 0,
+    Found = 1,
+    RefusedEndpoints = 2,  // an endpoint the search does not accept, or no area
+    OutOfMemory = 3,       // the node table, the open list or the path could not grow
+    CostOverflow = 4,      // a path cost would not fit in 32 bits (sides above 2^14)
+};
+
+// When a diagonal step is allowed, for the searches that take a rule.
+enum class CornerRule : std::int32_t {
+    Corner,  // refused only between two walls that touch at a corner (the exports' rule)
+    Strict,  // needs both cells beside it free
+};
+
+// The searches, by what they return.
+enum class SearchKind : std::int32_t {
+    JumpPoints,    // as JPS_ONLY
+    JumpCells,     // as JPS_pathfind
+    AStar,         // as A_pathfind
+    Optimal,       // least octile cost (straight 1, diagonal sqrt 2), turning points
+    OptimalCells,  // the same path, every cell
+};
+
+// One search's endpoints.
+struct Query {
+    std::int32_t StartX;
+    std::int32_t StartY;
+    std::int32_t GoalX;
+    std::int32_t GoalY;
+};
+
+class TRAILGRID_API Searcher {
+public:
+    // A searcher for area [a live handle, or 0: every search is then refused].
+    explicit Searcher(AreaHandle area, CornerRule rule = CornerRule::Corner);
+    ~Searcher();
+    Searcher(Searcher&& other) noexcept;
+    Searcher& operator=(Searcher&& other) noexcept;
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    AreaHandle Area() const;
+
+    // The rule of Optimal and OptimalCells.
+    CornerRule Rule() const;
+    void SetRule(CornerRule rule);
+
+    // Exactly the answers of JPS_ONLY, JPS_pathfind and A_pathfind on the
+    // same area, with the reason when there is no path. A null path is
+    // allowed: only the answer counts.
+    SearchResult JumpPoints(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                            PathList* path);
+    SearchResult JumpCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                           PathList* path);
+    SearchResult AStar(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                       PathList* path);
+
+    // A path of least octile cost under Rule(): its turning points, or every
+    // cell. length, when given, receives the cost (straight 1, diagonal
+    // sqrt 2) of a path found.
+    SearchResult Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                         PathList* path, double* length = nullptr);
+    SearchResult OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                              PathList* path, double* length = nullptr);
+
+    // Any of the above by kind.
+    SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
+
+    // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
+    // either is a wall or outside the area.
+    bool Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+    // Records (reached cells) the last search made: how much it explored.
+    std::int64_t LastRecords() const;
+
+private:
+    struct State;
+    State* state_;
+};
+
+// The answers of a batch, in query order. Path i is
+// Points[Offsets[i] .. Offsets[i + 1]); Lengths[i] is its octile cost for
+// the optimal kinds, 0 for the others.
+struct BatchResults {
+    std::vector<SearchResult> Results;
+    std::vector<double> Lengths;
+    std::vector<std::size_t> Offsets;  // one more than the queries
+    std::vector<PathPoint> Points;
+};
+
+// Runs count queries of one kind on area with threads threads (0: every
+// core the process may run on), one Searcher each, and fills results
+// [replacing what it held] exactly as running them one by one would.
+// Returns the number of threads used; 0 when nothing ran (a null area, or
+// memory for the results could not be had, results then empty).
+TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind,
+                                      std::size_t threads, BatchResults& results,
+                                      CornerRule rule = CornerRule::Corner);
+
+}  // namespace trailgrid
+
+#endif
