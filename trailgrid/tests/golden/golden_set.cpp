@@ -1,0 +1,284 @@
+#include "golden_set.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <trailgrid/trailgrid.h>
+
+#include "maze_generator.h"
+
+namespace {
+
+enum class Source { Map, Maze, RandomWalls };
+
+// Map areas take their queries from <name>.queries in the data folder. The
+// generated areas draw theirs from the seed: mazes between free cells, random
+// walls anywhere in [-1 .. side], so that walls, the border ring and cells
+// outside the area are endpoints too.
+struct AreaSpec {
+    const char* Name;
+    Source Kind;
+    std::int32_t Side;       // generated areas
+    std::int32_t Parameter;  // maze step or wall percentage
+    std::uint64_t Seed;
+    std::int32_t Queries;    // generated areas
+};
+
+constexpr AreaSpec Areas[] = {
+    {"maze512-1-0", Source::Map, 0, 0, 0, 0},
+    {"maze512-4-0", Source::Map, 0, 0, 0, 0},
+    {"maze512-16-0", Source::Map, 0, 0, 0, 0},
+    {"random512-40-0", Source::Map, 0, 0, 0, 0},
+    {"Aftershock", Source::Map, 0, 0, 0, 0},
+    {"Berlin_1_256", Source::Map, 0, 0, 0, 0},
+    {"arena", Source::Map, 0, 0, 0, 0},
+    {"maze-step-2", Source::Maze, 512, 2, 2, 100},
+    {"maze-step-10", Source::Maze, 512, 10, 10, 200},
+    {"maze-step-32", Source::Maze, 512, 32, 32, 200},
+    {"walls-64-25", Source::RandomWalls, 64, 25, 64, 600},
+    {"walls-128-40", Source::RandomWalls, 128, 40, 128, 500},
+    {"walls-256-15", Source::RandomWalls, 256, 15, 256, 300},
+};
+
+constexpr std::size_t AStarEvery = 10;
+
+struct Query {
+    std::int32_t StartX, StartY, GoalX, GoalY;
+};
+
+// Uniform from 0 to n inclusive; the slight bias of the remainder does not
+// matter here, only that every standard library gives the same numbers.
+std::int32_t Draw(std::mt19937_64& engine, std::int32_t n) {
+    return static_cast<std::int32_t>(engine() % (static_cast<std::uint64_t>(n) + 1));
+}
+
+class Area {
+public:
+    explicit Area(std::int32_t side) : handle_(CreateArea(side)), side_(side) {}
+    Area(const Area&) = delete;
+    Area& operator=(const Area&) = delete;
+    ~Area() {
+        if (handle_) DeleteArea(handle_);
+    }
+    AreaHandle Handle() const { return handle_; }
+    std::int32_t Side() const { return side_; }
+
+private:
+    AreaHandle handle_;
+    std::int32_t side_;
+};
+
+// Reads an octile .map into an area of the smallest power-of-two side that
+// holds it inside the wall ring: map cell (x, y) is area cell (x + 1, y + 1),
+// and every cell beyond the map is a wall. '.', 'G' and 'S' are free.
+std::optional<std::int32_t> LoadMap(const std::string& path, std::vector<std::string>& rows, std::string& error) {
+    std::ifstream in(path);
+    std::string line, word;
+    std::int32_t height = 0, width = 0;
+    std::getline(in, line);
+    if (!(in >> word >> height >> word >> width >> word) || height <= 0 || width <= 0) {
+        error = path + ": not an octile map";
+        return std::nullopt;
+    }
+    std::getline(in, line);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::getline(in, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (static_cast<std::int32_t>(line.size()) != width) {
+            error = path + ": row " + std::to_string(y) + " is not " + std::to_string(width) + " cells";
+            return std::nullopt;
+        }
+        rows.push_back(line);
+    }
+    std::int32_t side = 8;
+    while (side < std::max(width, height) + 2) side *= 2;
+    return side;
+}
+
+bool FreeMapCell(char c) { return c == '.' || c == 'G' || c == 'S'; }
+
+std::optional<std::vector<Query>> LoadQueries(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::vector<Query> queries;
+    Query q;
+    while (in >> q.StartX >> q.StartY >> q.GoalX >> q.GoalY) queries.push_back(q);
+    if (!in.eof()) {
+        error = path + ": malformed query";
+        return std::nullopt;
+    }
+    return queries;
+}
+
+void FillRandomWalls(const Area& area, std::int32_t percent, std::mt19937_64& engine) {
+    for (std::int32_t y = 1; y < area.Side() - 1; ++y)
+        for (std::int32_t x = 1; x < area.Side() - 1; ++x)
+            if (Draw(engine, 99) < percent) AddWall(x, y, area.Handle());
+}
+
+std::vector<Query> FreeCellQueries(const Area& area, std::int32_t count, std::mt19937_64& engine) {
+    std::vector<PathPoint> free;
+    for (std::int32_t y = 1; y < area.Side() - 1; ++y)
+        for (std::int32_t x = 1; x < area.Side() - 1; ++x)
+            if (!IsWall(x, y, area.Handle())) free.push_back(PathPoint{x, y});
+    std::vector<Query> queries;
+    const auto last = static_cast<std::int32_t>(free.size()) - 1;
+    for (std::int32_t i = 0; i < count && last >= 0; ++i) {
+        const PathPoint s = free[static_cast<std::size_t>(Draw(engine, last))];
+        const PathPoint g = free[static_cast<std::size_t>(Draw(engine, last))];
+        queries.push_back(Query{s.X, s.Y, g.X, g.Y});
+    }
+    return queries;
+}
+
+std::vector<Query> AnyCellQueries(const Area& area, std::int32_t count, std::mt19937_64& engine) {
+    std::vector<Query> queries;
+    const std::int32_t n = area.Side() + 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t sx = Draw(engine, n) - 1, sy = Draw(engine, n) - 1;
+        const std::int32_t gx = Draw(engine, n) - 1, gy = Draw(engine, n) - 1;
+        queries.push_back(Query{sx, sy, gx, gy});
+    }
+    return queries;
+}
+
+// FNV-1a over the coordinates of every point in order.
+GoldenAnswer Answer(std::int32_t result, const PathList& path) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (u >> shift) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const PathPoint& p : path) {
+        mix(p.X);
+        mix(p.Y);
+    }
+    return GoldenAnswer{result, path.size(), hash};
+}
+
+const AreaSpec* FindSpec(const std::string& name) {
+    for (const AreaSpec& spec : Areas)
+        if (name == spec.Name) return &spec;
+    return nullptr;
+}
+
+std::string FormatAnswer(const GoldenAnswer& a) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%" PRId32 "/%" PRIu64 "/%016" PRIx64, a.Result, a.Points, a.Hash);
+    return text;
+}
+
+std::optional<GoldenAnswer> ParseAnswer(const std::string& text, const std::string& label) {
+    if (text.compare(0, label.size() + 1, label + "=") != 0) return std::nullopt;
+    GoldenAnswer a{};
+    char end = 0;
+    if (std::sscanf(text.c_str() + label.size() + 1, "%" SCNd32 "/%" SCNu64 "/%" SCNx64 "%c", &a.Result, &a.Points,
+                    &a.Hash, &end) != 3)
+        return std::nullopt;
+    return a;
+}
+
+}  // namespace
+
+std::vector<std::string> GoldenAreaNames() {
+    std::vector<std::string> names;
+    for (const AreaSpec& spec : Areas) names.emplace_back(spec.Name);
+    return names;
+}
+
+std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std::string& name, std::string& error) {
+    const AreaSpec* spec = FindSpec(name);
+    if (!spec) {
+        error = "no golden area " + name;
+        return {};
+    }
+    std::vector<std::string> rows;
+    std::int32_t side = spec->Side;
+    if (spec->Kind == Source::Map) {
+        const auto mapSide = LoadMap(dataDir + "/" + name + ".map", rows, error);
+        if (!mapSide) return {};
+        side = *mapSide;
+    }
+    Area area(side);
+    if (!area.Handle()) {
+        error = "no area of side " + std::to_string(side);
+        return {};
+    }
+    std::mt19937_64 engine(spec->Seed);
+    std::vector<Query> queries;
+    switch (spec->Kind) {
+    case Source::Map: {
+        for (std::int32_t y = 1; y < side - 1; ++y)
+            for (std::int32_t x = 1; x < side - 1; ++x) {
+                const auto row = static_cast<std::size_t>(y - 1);
+                const auto column = static_cast<std::size_t>(x - 1);
+                if (row >= rows.size() || column >= rows[row].size() || !FreeMapCell(rows[row][column]))
+                    AddWall(x, y, area.Handle());
+            }
+        auto loaded = LoadQueries(dataDir + "/" + name + ".queries", error);
+        if (!loaded) return {};
+        queries = std::move(*loaded);
+        break;
+    }
+    case Source::Maze:
+        GenerateMazeWalls(area.Handle(), spec->Parameter,
+                          [&engine](std::int32_t n) { return Draw(engine, n); });
+        queries = FreeCellQueries(area, spec->Queries, engine);
+        break;
+    case Source::RandomWalls:
+        FillRandomWalls(area, spec->Parameter, engine);
+        queries = AnyCellQueries(area, spec->Queries, engine);
+        break;
+    }
+
+    std::vector<GoldenLine> lines;
+    PathList path;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const Query& q = queries[i];
+        GoldenLine line{name, q.StartX, q.StartY, q.GoalX, q.GoalY, {}, {}, std::nullopt};
+        line.JumpPoints = Answer(JPS_ONLY(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
+        line.EveryCell = Answer(JPS_pathfind(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
+        if (i % AStarEvery == 0)
+            line.AStar = Answer(A_pathfind(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string FormatGoldenLine(const GoldenLine& line) {
+    std::ostringstream out;
+    out << line.Area << ' ' << line.StartX << ' ' << line.StartY << ' ' << line.GoalX << ' ' << line.GoalY
+        << " JPS_ONLY=" << FormatAnswer(line.JumpPoints) << " JPS_pathfind=" << FormatAnswer(line.EveryCell)
+        << " A_pathfind=" << (line.AStar ? FormatAnswer(*line.AStar) : "-");
+    return out.str();
+}
+
+std::optional<GoldenLine> ParseGoldenLine(const std::string& text) {
+    std::istringstream in(text);
+    GoldenLine line{};
+    std::string jumpPoints, everyCell, aStar, rest;
+    if (!(in >> line.Area >> line.StartX >> line.StartY >> line.GoalX >> line.GoalY >> jumpPoints >> everyCell >>
+          aStar) ||
+        (in >> rest))
+        return std::nullopt;
+    const auto j = ParseAnswer(jumpPoints, "JPS_ONLY");
+    const auto e = ParseAnswer(everyCell, "JPS_pathfind");
+    if (!j || !e) return std::nullopt;
+    line.JumpPoints = *j;
+    line.EveryCell = *e;
+    if (aStar != "A_pathfind=-") {
+        line.AStar = ParseAnswer(aStar, "A_pathfind");
+        if (!line.AStar) return std::nullopt;
+    }
+    return line;
+}
