@@ -12,6 +12,9 @@
 #include "area.h"
 #include "call_decoder.h"
 #include "reference_area.h"
+#include "support/path_check.h"
+#include "support/path_point_text.h"
+#include "support/reachable.h"
 #include "trailgrid/trailgrid.h"
 
 // NB: the huge sides must come back as failed allocations, which the library
@@ -48,23 +51,6 @@ bool IsZero(const std::uint8_t* bytes, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i)
         if (bytes[i] != 0) return false;
     return true;
-}
-
-// The cells of a path whose neighbouring points are joined by straight or
-// 45-degree legs [as CheckPath with legs accepts], each one step from the last.
-std::vector<PathPoint> EveryCell(const PathList& legs) {
-    std::vector<PathPoint> cells;
-    for (const PathPoint& p : legs) {
-        if (!cells.empty()) {
-            const PathPoint from = cells.back();
-            const std::int32_t sx = (p.X > from.X) - (p.X < from.X);
-            const std::int32_t sy = (p.Y > from.Y) - (p.Y < from.Y);
-            for (PathPoint c{from.X + sx, from.Y + sy}; c.X != p.X || c.Y != p.Y; c = {c.X + sx, c.Y + sy})
-                cells.push_back(c);
-        }
-        cells.push_back(p);
-    }
-    return cells;
 }
 
 struct LiveArea {
@@ -288,26 +274,20 @@ void Session::RunSearch(const Call& call) {
         return;
     }
     // A start on a wall is left like any other cell, so reachability decides.
-    const bool reachable = model.Reachable(start, goal);
+    const bool reachable = Reachable(model.Cells(), start, goal);
     if ((found != 0) != reachable)
         Fail(text + (reachable ? ": found no path to a reachable goal" : ": found a path to an unreachable goal"));
     if (!list || !found) return;
-    if (const std::string fault = model.CheckPath(path_, start, goal, jpsOnly); !fault.empty())
-        Fail(text + ": " + fault);
+    const PathShape shape = jpsOnly ? PathShape::Legs : PathShape::Steps;
+    if (const PathCheck check = CheckPath(model.Cells(), PointsOf(path_), start, goal, shape); !check.Valid())
+        Fail(text + ": " + check.Problem);
     if (!jpsPathfind) return;
     if (!JPS_ONLY(start.X, start.Y, goal.X, goal.Y, area->handle, &legs_))
         Fail(text + ": JPS_ONLY found no path on the same query");
-    if (const std::string fault = model.CheckPath(legs_, start, goal, true); !fault.empty())
-        Fail(text + ": JPS_ONLY on the same query: " + fault);
-    const std::vector<PathPoint> cells = EveryCell(legs_);
-    bool same = cells.size() == path_.size();
-    std::size_t i = 0;
-    for (const PathPoint& p : path_) {
-        if (!same) break;
-        same = p.X == cells[i].X && p.Y == cells[i].Y;
-        ++i;
-    }
-    if (!same) Fail(text + ": not every cell of the JPS_ONLY path of the same query");
+    const std::vector<PathPoint> legs = PointsOf(legs_);
+    if (const PathCheck check = CheckPath(model.Cells(), legs, start, goal, PathShape::Legs); !check.Valid())
+        Fail(text + ": JPS_ONLY on the same query: " + check.Problem);
+    if (PointsOf(path_) != CellsAlong(legs)) Fail(text + ": not every cell of the JPS_ONLY path of the same query");
 }
 
 void Session::Run(const Call& call) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "grid.h"
+#include "support/grid.h"
 #include "owned_area.h"
 
 // Map cell (x, y) lies at area cell (x + MapOffset, y + MapOffset).

@@ -1,6 +1,6 @@
 #include "connectivity.h"
 
-#include "step_rule.h"
+#include "support/step_rule.h"
 
 Connectivity::Connectivity(const Grid& cells)
     : width_(cells.Width), height_(cells.Height),

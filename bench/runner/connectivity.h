@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid.h"
+#include "support/grid.h"
 
 class Connectivity {
 public:

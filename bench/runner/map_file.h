@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "grid.h"
+#include "support/grid.h"
 
 // Largest width or height accepted; with the wall ring it fits an area of
 // side 16384 (two bitmaps of 32 MiB).

@@ -7,7 +7,7 @@
 
 #include <trailgrid/trailgrid.h>
 
-#include "grid.h"
+#include "support/grid.h"
 
 class OwnedArea {
 public:

@@ -30,7 +30,7 @@ QueryResult Judge(const Workload& workload, SearchKind kind, const Query& query,
         return result;
     }
     points.assign(list.begin(), list.end());
-    const PathCheck check = CheckPath(workload.Cells, points, sx, sy, gx, gy, ShapeOf(kind));
+    const PathCheck check = CheckPath(workload.Cells, points, {sx, sy}, {gx, gy}, ShapeOf(kind));
     if (!check.Valid()) {
         result.Result = Outcome::Invalid;
         result.Problem = check.Problem;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "support/path_point_text.h"
 #include "text_lines.h"
 
 namespace {
@@ -100,11 +101,11 @@ private:
 
     bool Endpoint(const char* what, std::int64_t x, std::int64_t y) {
         if (!map_.Inside(x, y)) {
-            Fail(lines_.Number(), std::string(what) + " " + CellText(x, y) + " lies outside the map");
+            Fail(lines_.Number(), std::string(what) + " " + PointText(x, y) + " lies outside the map");
             return false;
         }
         if (map_.Wall(x, y)) {
-            Fail(lines_.Number(), std::string(what) + " " + CellText(x, y) + " is a wall");
+            Fail(lines_.Number(), std::string(what) + " " + PointText(x, y) + " is a wall");
             return false;
         }
         return true;

@@ -9,7 +9,7 @@
 
 #include <trailgrid/trailgrid.h>
 
-#include "path_check.h"
+#include "support/path_check.h"
 
 enum class SearchKind { Jps, JpsFull, AStar };
 

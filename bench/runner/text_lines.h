@@ -34,9 +34,6 @@ std::vector<std::string_view> SplitBlanks(std::string_view line);
 // A whole decimal number without sign [0 .. max]; none for anything else.
 std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max);
 
-// "(x, y)".
-std::string CellText(std::int64_t x, std::int64_t y);
-
 // The basename of a path: what follows its last '/'.
 std::string_view BaseName(std::string_view path);
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "connectivity.h"
-#include "grid.h"
+#include "support/grid.h"
 #include "owned_area.h"
 #include "query.h"
 

@@ -106,16 +106,32 @@ TEST(CreateArea, UnusableSidesAreRefusedWithTheirMessages) {
 }
 
 TEST(DeleteWall, BorderCellsAreRefusedWithTheExactText) {
-    AreaHandle area = CreateArea(512);
-    const std::pair<int, int> border[] = {{0, 5}, {511, 5}, {5, 0}, {5, 511}, {511, 511}, {0, 0}};
-    for (auto [x, y] : border) {
+    struct Case {
+        std::int32_t side, x, y;
+        const char* why;
+    };
+    const Case cases[] = {
+        {512, 0, 5, "west ring"},
+        {512, 511, 5, "east ring"},
+        {512, 5, 0, "north ring"},
+        {512, 5, 511, "south ring"},
+        {512, 511, 511, "far corner"},
+        {512, 0, 0, "near corner"},
+        {8, 7, 3, "the text names the last cell of the smallest area"},
+        {24, 23, 3, "and of an area whose side is no power of two"},
+        {64, 63, 3, "and of a middle-sized one"},
+    };
+    for (const Case& c : cases) {
+        AreaHandle area = CreateArea(c.side);
         MessageRecorder recorder;
-        EXPECT_EQ(DeleteWall(x, y, area), 0) << x << "," << y;
+        EXPECT_EQ(DeleteWall(c.x, c.y, area), 0) << c.why;
+        const std::string last = std::to_string(c.side - 1);
         EXPECT_EQ(recorder.messages,
-                  (std::vector<Message>{{"Error", "You can not delete a wall on x=0,y=0 or x=511 y=511"}}));
-        EXPECT_EQ(IsWall(x, y, area), 1);
+                  (std::vector<Message>{{"Error", "You can not delete a wall on x=0,y=0 or x=" + last + " y=" + last}}))
+            << c.why;
+        EXPECT_EQ(IsWall(c.x, c.y, area), 1) << c.why;
+        DeleteArea(area);
     }
-    DeleteArea(area);
 }
 
 TEST(Walls, RandomEditsKeepBothBitmapsInStep) {
@@ -187,28 +203,58 @@ TEST(DeleteArea, ReturnsTheRecordThatBecomesCurrent) {
     EXPECT_EQ(DeleteArea(c), nullptr);
 }
 
+struct RegistryCase {
+    std::uint32_t seed;
+    int areas;          // created in all
+    int createPercent;  // of the steps while areas remain to be created
+    bool refuseAndSelect;
+    bool deleteAll;
+    const char* why;
+};
+
+// A reference registry: the order of the records and the index of the
+// current one, which creating, selecting and deleting move as the library
+// does. Refused sides must leave both as they were.
 TEST(DeleteArea, ManyAreasInRandomOrderKeepTheRegistryOrder) {
-    // Reference registry: a list with a current index, as the library keeps it.
-    std::mt19937 random(9);
-    std::vector<AreaHandle> order;
-    std::size_t current = 0;
-    for (int step = 0; step < 2000; ++step) {
-        if (order.empty() || random() % 3 != 0) {
-            AreaHandle area = CreateArea(8);
-            ASSERT_NE(area, nullptr);
-            const std::size_t at = order.empty() ? 0 : current + 1;
-            order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), area);
-            current = at;
-        } else {
-            const std::size_t victim = random() % order.size();
-            AreaHandle expected = victim > 0 ? order[victim - 1]
-                                  : order.size() > 1 ? order[1] : nullptr;
-            ASSERT_EQ(DeleteArea(order[victim]), expected) << "step " << step;
-            order.erase(order.begin() + static_cast<std::ptrdiff_t>(victim));
-            current = victim > 0 ? victim - 1 : 0;
+    const RegistryCase cases[] = {
+        {2024, 10000, 50, true, true, "refused sides and calls that select an area in between, all deleted"},
+        // Last, as the model starts from an empty registry.
+        {9, 1333, 67, false, false, "areas left here are released when the library is unloaded (LeakSanitizer)"},
+    };
+    MessageRecorder quiet;  // the refusals' own messages are checked elsewhere
+    for (const RegistryCase& c : cases) {
+        std::mt19937 random(c.seed);
+        std::vector<AreaHandle> order;
+        std::size_t current = 0;
+        int created = 0;
+        for (int step = 0; created < c.areas || (c.deleteAll && !order.empty()); ++step) {
+            const auto roll = static_cast<int>(random() % 100);
+            if (created < c.areas && (order.empty() || roll < c.createPercent)) {
+                AreaHandle area = CreateArea(8);
+                ASSERT_NE(area, nullptr) << c.why;
+                ++created;
+                const std::size_t at = order.empty() ? 0 : current + 1;
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), area);
+                current = at;
+            } else if (c.refuseAndSelect && roll < c.createPercent + 10) {
+                // Now and then a side whose bitmaps cannot be allocated.
+                const std::int32_t refused[] = {0, 4, 12, -8, 1 << 30};
+                ASSERT_EQ(CreateArea(refused[step % 1000 == 5 ? 4 : random() % 4]), nullptr) << c.why;
+            } else if (c.refuseAndSelect && roll < c.createPercent + 20 && !order.empty()) {
+                // Any call on an area makes it the current record.
+                current = random() % order.size();
+                IsWall(1, 1, order[current]);
+            } else if (!order.empty()) {
+                const std::size_t victim = random() % order.size();
+                AreaHandle expected = victim > 0 ? order[victim - 1] : order.size() > 1 ? order[1] : nullptr;
+                ASSERT_EQ(DeleteArea(order[victim]), expected)
+                    << c.why << ": step " << step << ", " << order.size() << " areas";
+                order.erase(order.begin() + static_cast<std::ptrdiff_t>(victim));
+                current = victim > 0 ? victim - 1 : 0;
+            }
         }
+        EXPECT_EQ(created, c.areas) << c.why;
     }
-    // Areas left here are released when the library is unloaded (LeakSanitizer checks it).
 }
 
 }  // namespace

@@ -1,50 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <functional>
-#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/message_recorder.h"
+#include "support/cheapest_costs.h"
+#include "support/grid.h"
+#include "support/path_check.h"
+#include "support/path_point_text.h"
+#include "support/test_area.h"
 #include "trailgrid/trailgrid.h"
-
-// Found by argument lookup, so they sit with PathPoint in the global namespace.
-static bool operator==(const PathPoint& a, const PathPoint& b) { return a.X == b.X && a.Y == b.Y; }
-
-static void PrintTo(const PathPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
 
 namespace {
 
 using Points = std::vector<PathPoint>;
-
-Points PointsOf(const PathList& list) { return {list.begin(), list.end()}; }
-
-// An area with its border ring, deleted on scope exit.
-class TestArea {
-public:
-    explicit TestArea(std::int32_t side) : side_(side), handle_(CreateArea(side)) {}
-    // Rows of '#' (wall) and '.' (free), the border included.
-    explicit TestArea(const std::vector<std::string>& rows) : TestArea(static_cast<std::int32_t>(rows.size())) {
-        for (std::int32_t y = 0; y < side_; ++y)
-            for (std::int32_t x = 0; x < side_; ++x)
-                if (rows[y][x] == '#') AddWall(x, y, handle_);
-    }
-    ~TestArea() { DeleteArea(handle_); }
-    TestArea(const TestArea&) = delete;
-    TestArea& operator=(const TestArea&) = delete;
-
-    AreaHandle Handle() const { return handle_; }
-    std::int32_t Side() const { return side_; }
-
-private:
-    std::int32_t side_;
-    AreaHandle handle_;
-};
 
 using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle, PathList*);
 
@@ -53,11 +26,7 @@ struct Query {
     PathPoint goal;
 };
 
-std::string Describe(const Query& q) {
-    std::ostringstream out;
-    out << "from (" << q.start.X << ", " << q.start.Y << ") to (" << q.goal.X << ", " << q.goal.Y << ")";
-    return out.str();
-}
+std::string Describe(const Query& q) { return "from " + PointText(q.start) + " to " + PointText(q.goal); }
 
 // ---------------------------------------------------------------------------
 // Fixed layouts
@@ -200,143 +169,8 @@ TEST(JumpSearch, ReusedAndMissingLists) {
     }
 }
 
-struct RefusedCase {
-    Query query;
-    bool nullArea;
-    const char* why;
-};
-
-// Endpoints on the ring or beyond it would send the scans outside the
-// bitmaps; they are refused before anything is read.
-TEST(JumpSearch, RefusesEndpointsOutsideTheInnerArea) {
-    const RefusedCase cases[] = {
-        {{{0, 5}, {5, 5}}, false, "start on the west border"},
-        {{{5, 5}, {5, 15}}, false, "goal on the south border"},
-        {{{-1, 5}, {5, 5}}, false, "start left of the area"},
-        {{{5, 5}, {5, 16}}, false, "goal below the area"},
-        {{{5, 5}, {1000000, 5}}, false, "goal far outside"},
-        {{{15, 15}, {15, 15}}, false, "start equal to goal on the border corner"},
-        {{{5, 5}, {6, 6}}, true, "a null area"},
-    };
-    TestArea area(16);
-    MessageRecorder recorder;
-    for (Search search : {&JPS_ONLY, &JPS_pathfind}) {
-        for (const RefusedCase& c : cases) {
-            PathList path;
-            path.Insert() = PathPoint{1, 1};
-            EXPECT_EQ(search(c.query.start.X, c.query.start.Y, c.query.goal.X, c.query.goal.Y,
-                             c.nullArea ? nullptr : area.Handle(), &path),
-                      0)
-                << c.why;
-            EXPECT_TRUE(path.empty()) << c.why;
-            EXPECT_EQ(search(c.query.start.X, c.query.start.Y, c.query.goal.X, c.query.goal.Y,
-                             c.nullArea ? nullptr : area.Handle(), nullptr),
-                      0)
-                << c.why;
-        }
-    }
-    EXPECT_TRUE(recorder.messages.empty());
-}
-
 // ---------------------------------------------------------------------------
 // Comparison with a plain Dijkstra over random areas
-
-class Grid {
-public:
-    explicit Grid(std::int32_t side) : side_(side), walls_(static_cast<std::size_t>(side) * side, 0) {
-        for (std::int32_t i = 0; i < side; ++i) {
-            Set(i, 0);
-            Set(0, i);
-            Set(side - 1, i);
-            Set(i, side - 1);
-        }
-    }
-    std::int32_t Side() const { return side_; }
-    bool Wall(std::int32_t x, std::int32_t y) const { return walls_[Index(x, y)] != 0; }
-    void Set(std::int32_t x, std::int32_t y, bool wall = true) { walls_[Index(x, y)] = wall; }
-    std::size_t Index(std::int32_t x, std::int32_t y) const { return static_cast<std::size_t>(y) * side_ + x; }
-
-private:
-    std::int32_t side_;
-    std::vector<std::uint8_t> walls_;
-};
-
-// A diagonal step may pass the corner of one wall, never squeeze between two.
-bool StepAllowed(const Grid& grid, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
-    if (grid.Wall(x + dx, y + dy)) return false;
-    return dx == 0 || dy == 0 || !grid.Wall(x + dx, y) || !grid.Wall(x, y + dy);
-}
-
-constexpr std::int64_t Unreached = std::numeric_limits<std::int64_t>::max();
-
-// Costs from start to every cell: eight neighbours, 10 per straight and 20
-// per diagonal step. With only these two step costs, three buckets of equal
-// cost taken in turn keep the cells in exact order of cost.
-std::vector<std::int64_t> Dijkstra(const Grid& grid, PathPoint start) {
-    std::vector<std::int64_t> cost(static_cast<std::size_t>(grid.Side()) * grid.Side(), Unreached);
-    std::vector<PathPoint> buckets[3];
-    cost[grid.Index(start.X, start.Y)] = 0;
-    buckets[0].push_back(start);
-    std::size_t pending = 1;
-    for (std::int64_t g = 0; pending != 0; g += 10) {
-        std::vector<PathPoint>& bucket = buckets[(g / 10) % 3];
-        while (!bucket.empty()) {
-            const PathPoint p = bucket.back();
-            bucket.pop_back();
-            --pending;
-            if (g != cost[grid.Index(p.X, p.Y)]) continue;
-            for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                    if ((dx == 0 && dy == 0) || !StepAllowed(grid, p.X, p.Y, dx, dy)) continue;
-                    const std::int64_t next = g + 10 * (std::abs(dx) + std::abs(dy));
-                    std::int64_t& known = cost[grid.Index(p.X + dx, p.Y + dy)];
-                    if (next < known) {
-                        known = next;
-                        buckets[(next / 10) % 3].push_back(PathPoint{p.X + dx, p.Y + dy});
-                        ++pending;
-                    }
-                }
-            }
-        }
-    }
-    return cost;
-}
-
-std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
-
-// Walks the jump point path leg by leg. Returns its cost and every cell it
-// passes, or an empty list with a failure for a leg that is not straight or
-// 45 degrees or that enters a wall or squeezes between two.
-::testing::AssertionResult WalkLegs(const Grid& grid, const PathList& jumps, const Query& q, std::int64_t& cost,
-                                    Points& cells) {
-    cost = 0;
-    cells.clear();
-    if (jumps.empty() || !(jumps.front() == q.start) || !(jumps.back() == q.goal))
-        return ::testing::AssertionFailure() << "the list does not run from start to goal";
-    PathPoint at = q.start;
-    cells.push_back(at);
-    bool first = true;
-    for (const PathPoint& p : jumps) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        const std::int32_t dx = p.X - at.X;
-        const std::int32_t dy = p.Y - at.Y;
-        if ((dx == 0 && dy == 0) || (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)))
-            return ::testing::AssertionFailure() << "leg to (" << p.X << ", " << p.Y << ") is not straight or 45";
-        while (!(at == p)) {
-            const std::int32_t sx = Sign(p.X - at.X);
-            const std::int32_t sy = Sign(p.Y - at.Y);
-            if (!StepAllowed(grid, at.X, at.Y, sx, sy))
-                return ::testing::AssertionFailure() << "blocked step from (" << at.X << ", " << at.Y << ")";
-            at = PathPoint{at.X + sx, at.Y + sy};
-            cost += 10 * (std::abs(sx) + std::abs(sy));
-            cells.push_back(at);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 struct Tally {
     std::int64_t queries = 0;
@@ -346,17 +180,14 @@ struct Tally {
 
 // Runs both searches on each query and checks them against the reference.
 void Compare(const Grid& grid, const std::vector<Query>& queries, const std::string& where, Tally& tally) {
-    TestArea area(grid.Side());
-    for (std::int32_t y = 1; y < grid.Side() - 1; ++y)
-        for (std::int32_t x = 1; x < grid.Side() - 1; ++x)
-            if (grid.Wall(x, y)) AddWall(x, y, area.Handle());
+    TestArea area(grid);
     PathList jumps;
     PathList cells;
     PathPoint costedFrom{-1, -1};
     std::vector<std::int64_t> best;
     for (const Query& q : queries) {
         if (!(q.start == costedFrom)) {
-            best = Dijkstra(grid, q.start);
+            best = CheapestCosts(grid, q.start, JumpSearchCosts);
             costedFrom = q.start;
         }
         const std::int64_t optimum = best[grid.Index(q.goal.X, q.goal.Y)];
@@ -371,17 +202,17 @@ void Compare(const Grid& grid, const std::vector<Query>& queries, const std::str
             continue;
         }
         ++tally.found;
-        std::int64_t cost = 0;
-        Points walked;
-        ASSERT_TRUE(WalkLegs(grid, jumps, q, cost, walked)) << context;
-        ASSERT_EQ(PointsOf(cells), walked) << context;
-        ASSERT_GE(cost, optimum) << context;
-        if (cost > optimum) ++tally.longer;
+        const Points legs = PointsOf(jumps);
+        const PathCheck check = CheckPath(grid, legs, q.start, q.goal, PathShape::Legs);
+        ASSERT_TRUE(check.Valid()) << context << ": " << check.Problem;
+        ASSERT_EQ(PointsOf(cells), CellsAlong(legs)) << context;
+        ASSERT_GE(check.Cost(JumpSearchCosts), optimum) << context;
+        if (check.Cost(JumpSearchCosts) > optimum) ++tally.longer;
     }
 }
 
 PathPoint RandomFreeCell(const Grid& grid, std::mt19937& random) {
-    std::uniform_int_distribution<std::int32_t> coordinate(1, grid.Side() - 2);
+    std::uniform_int_distribution<std::int32_t> coordinate(1, grid.Width - 2);
     for (;;) {
         const PathPoint p{coordinate(random), coordinate(random)};
         if (!grid.Wall(p.X, p.Y)) return p;
@@ -400,24 +231,24 @@ std::vector<Query> RandomQueries(const Grid& grid, std::mt19937& random) {
 }
 
 Grid RandomWalls(std::int32_t side, double density, std::mt19937& random) {
-    Grid grid(side);
+    Grid grid = BorderedGrid(side);
     std::bernoulli_distribution wall(density);
     for (std::int32_t y = 1; y < side - 1; ++y)
         for (std::int32_t x = 1; x < side - 1; ++x)
-            if (wall(random)) grid.Set(x, y);
+            if (wall(random)) grid.Set(x, y, true);
     return grid;
 }
 
 // A depth-first maze of corridors `width` cells wide between walls one cell
 // thick, with a few walls knocked out so that some goals have two ways.
 Grid Maze(std::int32_t side, std::int32_t width, std::mt19937& random) {
-    Grid grid(side);
+    Grid grid = BorderedGrid(side);
     const std::int32_t pitch = width + 1;
     const std::int32_t rooms = (side - 2) / pitch;
     for (std::int32_t y = 1; y < side - 1; ++y)
         for (std::int32_t x = 1; x < side - 1; ++x)
             if ((x - 1) % pitch == width || (y - 1) % pitch == width || x > rooms * pitch || y > rooms * pitch)
-                grid.Set(x, y);
+                grid.Set(x, y, true);
     std::vector<bool> seen(static_cast<std::size_t>(rooms) * rooms, false);
     std::vector<std::pair<std::int32_t, std::int32_t>> stack{{0, 0}};
     seen[0] = true;

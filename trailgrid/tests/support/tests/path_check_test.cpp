@@ -1,24 +1,21 @@
-#include "path_check.h"
+#include "support/path_check.h"
 
 #include <gtest/gtest.h>
+
+#include "support/path_point_text.h"
 
 namespace {
 
 // Rows of the fixture, '#' for a wall. The two walls at (3, 1) and (4, 2)
 // touch at a corner; (6, 3) stands alone.
-const char* const Rows[] = {
-    "..........",
-    "...#......",
-    "....#.....",
-    "......#...",
-    "..........",
-};
-
 Grid Fixture() {
-    Grid grid(10, 5, false);
-    for (std::int32_t y = 0; y < 5; ++y)
-        for (std::int32_t x = 0; x < 10; ++x) grid.Set(x, y, Rows[y][x] == '#');
-    return grid;
+    return GridOfRows({
+        "..........",
+        "...#......",
+        "....#.....",
+        "......#...",
+        "..........",
+    });
 }
 
 struct Case {
@@ -41,7 +38,7 @@ TEST(PathCheck, AcceptsAllowedPathsAndCountsTheirSteps) {
     };
     const Grid grid = Fixture();
     for (const Case& c : cases) {
-        const PathCheck check = CheckPath(grid, c.path, c.start.X, c.start.Y, c.goal.X, c.goal.Y, c.shape);
+        const PathCheck check = CheckPath(grid, c.path, c.start, c.goal, c.shape);
         EXPECT_EQ(check.Problem, c.problem) << c.why;
         EXPECT_EQ(check.StraightSteps, c.straight) << c.why;
         EXPECT_EQ(check.DiagonalSteps, c.diagonal) << c.why;
@@ -76,10 +73,17 @@ TEST(PathCheck, NamesTheFirstFaultOfEachKindOfBadPath) {
     };
     const Grid grid = Fixture();
     for (const Case& c : cases) {
-        const PathCheck check = CheckPath(grid, c.path, c.start.X, c.start.Y, c.goal.X, c.goal.Y, c.shape);
+        const PathCheck check = CheckPath(grid, c.path, c.start, c.goal, c.shape);
         EXPECT_FALSE(check.Valid()) << c.why;
         EXPECT_EQ(check.Problem, c.problem) << c.why;
     }
+}
+
+TEST(CellsAlong, ExpandsEachLegIntoItsSteps) {
+    EXPECT_EQ(CellsAlong({{0, 0}, {2, 2}, {2, 4}, {0, 4}}),
+              (std::vector<PathPoint>{{0, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {1, 4}, {0, 4}}));
+    EXPECT_EQ(CellsAlong({{5, 5}}), (std::vector<PathPoint>{{5, 5}}));
+    EXPECT_TRUE(CellsAlong({}).empty());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// A rectangle of free and wall cells, the runner's own copy of a map or of
-// an area, so that paths can be checked without asking the library.
-#ifndef TRAILGRID_BENCH_GRID_H
-#define TRAILGRID_BENCH_GRID_H
+// A rectangle of free and wall cells: the tests', the fuzzer's and the
+// runner's own copy of an area or a map, read without asking the library.
+#ifndef TRAILGRID_TESTS_SUPPORT_GRID_H
+#define TRAILGRID_TESTS_SUPPORT_GRID_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Grid {
@@ -22,12 +23,18 @@ struct Grid {
     }
     // Cells outside the rectangle count as walls.
     bool Wall(std::int64_t x, std::int64_t y) const { return !Inside(x, y) || Walls[Index(x, y)] != 0; }
+    // [inside]
     void Set(std::int64_t x, std::int64_t y, bool wall) { Walls[Index(x, y)] = wall ? 1 : 0; }
-
-private:
+    // Position of cell (x, y) [inside] in Walls and in any per-cell table.
     std::size_t Index(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x);
     }
 };
+
+// side x side cells, all free but the border ring, as a new area has them.
+Grid BorderedGrid(std::int32_t side);
+
+// Rows of '#' (wall) and '.' (free) [all of one length], the first row on top.
+Grid GridOfRows(const std::vector<std::string>& rows);
 
 #endif
