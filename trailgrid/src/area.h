@@ -38,7 +38,7 @@ void SelectArea(TrailgridArea* area);
 
 // NB: each bitmap has this many spare zero bytes before and after it, so the
 // three-line word loads of the scans stay inside the allocation even for
-// starts on the first and last lines (they reach one line and 3 bytes out).
+// starts on the first and last lines (they reach one line and 7 bytes out).
 constexpr std::int64_t BitmapPadding(std::int64_t bytesPerRow) { return bytesPerRow + 8; }
 
 // The view of an area that the scans and searches read.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -155,29 +156,48 @@ TEST(ScanLineTest, WordBoundaries) {
         {B, R, 45, 20, 8, 20, 0, "goal beyond that wall"},
         {B, C, 45, 9, 1, 1, 0, "the same on a column"},
     });
-    // Row 9 (or column 9) walled from 8 to 38: from position 8 the free cell
-    // at 39 is the last position of the first forward word, from 7 it lies in
-    // the second word. Mirrored, 25 to 55 for the backward words from 55 and 56.
-    const TestArea forwardRow(64, {}), forwardColumn(64, {}), backwardRow(64, {}), backwardColumn(64, {});
-    AddRunOnLine9(forwardRow, R, 8, 38);
-    AddRunOnLine9(forwardColumn, C, 8, 38);
-    AddRunOnLine9(backwardRow, R, 25, 55);
-    AddRunOnLine9(backwardColumn, C, 25, 55);
-    ExpectCases(forwardRow, {
-        {F, R, 8, 10, 60, 50, 38, "forced event at the last position of the first word"},
-        {F, R, 8, 10, 39, 10, 38, "goal just beyond that jump point"},
-        {F, R, 7, 10, 60, 50, 38, "the same event in the second word"},
+    const TestArea wide(128, {});
+    ExpectCases(wide, {
+        {B, R, 100, 20, 1, 1, 0, "the border wall lies in the second 64-bit word"},
+        {B, R, 100, 20, 3, 20, 3, "goal in the second 64-bit word"},
+        {F, R, 18, 20, 1, 1, 0, "the border wall lies in the second 64-bit word"},
+        {F, C, 18, 20, 120, 20, 120, "goal in the second 64-bit word of a column"},
     });
-    ExpectCases(forwardColumn, {{F, C, 8, 10, 50, 60, 38, "forced event at the last position of the first word"}});
-    ExpectCases(backwardRow, {
-        {B, R, 55, 10, 1, 50, 25, "forced event at the last position of the first word"},
-        {B, R, 55, 10, 24, 10, 25, "goal just beyond that jump point"},
-        {B, R, 56, 10, 1, 50, 25, "the same event in the second word"},
-    });
-    ExpectCases(backwardColumn, {{B, C, 55, 10, 50, 1, 25, "forced event at the last position of the first word"}});
 }
 
-// Starts on the border read up to one line and 3 bytes outside the bitmap;
+// Row 9 (or column 9) walled from first to last: from position first the
+// free cell at last + 1 is the last position of the first forward word, from
+// first - 1 it lies in the second word; the backward words mirror that, for
+// 32-bit and for 64-bit words.
+TEST(ScanLineTest, EventsAtTheEndOfTheFirstWord) {
+    struct Words {
+        std::int32_t side, forwardFirst, forwardLast, backwardFirst, backwardLast;
+    };
+    for (const Words w : {Words{64, 8, 38, 25, 55}, Words{128, 8, 70, 57, 119}}) {
+        SCOPED_TRACE("side " + std::to_string(w.side));
+        const TestArea forwardRow(w.side, {}), forwardColumn(w.side, {}), backwardRow(w.side, {}),
+            backwardColumn(w.side, {});
+        AddRunOnLine9(forwardRow, R, w.forwardFirst, w.forwardLast);
+        AddRunOnLine9(forwardColumn, C, w.forwardFirst, w.forwardLast);
+        AddRunOnLine9(backwardRow, R, w.backwardFirst, w.backwardLast);
+        AddRunOnLine9(backwardColumn, C, w.backwardFirst, w.backwardLast);
+        const std::int32_t f = w.forwardFirst, fl = w.forwardLast, b = w.backwardLast, bl = w.backwardFirst;
+        ExpectCases(forwardRow, {
+            {F, R, f, 10, 60, 50, fl, "forced event at the last position of the first word"},
+            {F, R, f, 10, fl + 1, 10, fl, "goal just beyond that jump point"},
+            {F, R, f - 1, 10, 60, 50, fl, "the same event in the second word"},
+        });
+        ExpectCases(forwardColumn, {{F, C, f, 10, 50, 60, fl, "forced event at the last position of the first word"}});
+        ExpectCases(backwardRow, {
+            {B, R, b, 10, 1, 50, bl, "forced event at the last position of the first word"},
+            {B, R, b, 10, bl - 1, 10, bl, "goal just beyond that jump point"},
+            {B, R, b + 1, 10, 1, 50, bl, "the same event in the second word"},
+        });
+        ExpectCases(backwardColumn, {{B, C, b, 10, 50, 1, bl, "forced event at the last position of the first word"}});
+    }
+}
+
+// Starts on the border read up to one line and 7 bytes outside the bitmap;
 // under AddressSanitizer this shows that the padding covers every such load.
 TEST(ScanLineTest, BorderStartsAreWalls) {
     const QuietMessages quiet;
