@@ -5,6 +5,7 @@
 #include <string>
 
 #include "message.h"
+#include "region_labels.h"
 #include "trailgrid/hash.h"
 
 SelectedArea CurrentArea{};
@@ -21,6 +22,7 @@ struct AreaRegistry {
         while (First) {
             TrailgridArea* area = First;
             First = area->Following;
+            DeleteLabels(area);
             std::free(area->Storage);
             delete area;
         }
@@ -111,6 +113,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     registry.Current = area;
     TrailgridArea* successor = area->Previous ? area->Previous : area->Following;
     Unlink(area);
+    DeleteLabels(area);
     std::free(area->Storage);
     delete area;
     registry.Current = successor;
@@ -121,9 +124,11 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     if (!area) return;
     SelectArea(area);
     if (!InArea(x, y, area->Side)) return;
+    const bool wasWall = WallAt(ViewOf(area), x, y) != 0;
     SetBit(area->RowBitmap, area->BytesPerRow, y, x);
     SetBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
+    FollowWallEdit(area, x, y, wasWall);
 }
 
 extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y, AreaHandle area) {
@@ -137,9 +142,11 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
         ShowMessage("Error", text.c_str());
         return 0;
     }
+    const bool wasWall = WallAt(ViewOf(area), x, y) != 0;
     ClearBit(area->RowBitmap, area->BytesPerRow, y, x);
     ClearBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
+    FollowWallEdit(area, x, y, wasWall);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "area_view.h"
 #include "trailgrid/trailgrid.h"
 
+struct RegionLabels;
+
 struct TrailgridArea {
     std::uint8_t* RowBitmap;     // line y holds row y
     std::uint8_t* ColumnBitmap;  // line x holds column x: the transpose
@@ -20,6 +22,9 @@ struct TrailgridArea {
     // Counts the wall edits. Searchers read it to see whether the area
     // changed under them, and the region labels to see that they are stale.
     std::atomic<std::uint64_t> Edits;
+    // Made by the first query that needs them (region_labels.h), freed with
+    // the area.
+    std::atomic<RegionLabels*> Labels;
 };
 
 // Copy of the selected area's fields. Every export on an area selects it
