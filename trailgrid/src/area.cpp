@@ -1,8 +1,11 @@
 #include "area.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <new>
-#include <string>
+#include <string_view>
 
 #include "message.h"
 #include "region_labels.h"
@@ -131,15 +134,29 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     FollowWallEdit(area, x, y, wasWall);
 }
 
+namespace {
+
+// NB: written into a fixed buffer, since no exception (std::bad_alloc from a
+// std::string) may leave an exported function.
+std::array<char, 80> BorderText(std::int32_t last) {
+    std::array<char, 80> text{};
+    constexpr std::string_view prefix = "You can not delete a wall on x=0,y=0 or x=";
+    char* at = std::copy(prefix.begin(), prefix.end(), text.begin());
+    at = std::to_chars(at, text.end(), last).ptr;
+    at = std::copy_n(" y=", 3, at);
+    std::to_chars(at, text.end() - 1, last);
+    return text;
+}
+
+}  // namespace
+
 extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y, AreaHandle area) {
     if (!area) return 0;
     SelectArea(area);
     const std::int32_t last = area->Side - 1;
     if (!InArea(x, y, area->Side)) return 0;
     if (x == 0 || y == 0 || x == last || y == last) {
-        const std::string text = "You can not delete a wall on x=0,y=0 or x=" + std::to_string(last) +
-                                 " y=" + std::to_string(last);
-        ShowMessage("Error", text.c_str());
+        ShowMessage("Error", BorderText(last).data());
         return 0;
     }
     const bool wasWall = WallAt(ViewOf(area), x, y) != 0;
