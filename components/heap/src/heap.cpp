@@ -1,12 +1,12 @@
 #include "trailgrid/heap.h"
 
-#include <cstddef>
 #include <cstdlib>
 
 #include "trailgrid/fault_point.h"
 
-// One allocation: the header followed by the slots, so growth is a single
-// realloc and the handle moves with it. Each slot keeps its record's key
+// The header and its slots are two allocations, so that the slots are a
+// plain array that growth reallocates while the handle stays put. Each slot
+// keeps its record's key
 // beside the pointer, so that sifting compares slots without reading the
 // records, which lie scattered in memory. A record's slot index is kept in
 // its Spare field, which lets Heap_Heapify start from the record directly.
@@ -16,18 +16,16 @@ struct HeapSlot {
 };
 
 struct TrailgridHeap {
+    HeapSlot* Slots;
     std::int32_t Size;
     std::int32_t Capacity;
-    HeapSlot Slots[1];
 };
 
 namespace {
 
 constexpr std::int32_t InitialCapacity = 256;
 
-std::size_t BytesFor(std::int64_t capacity) {
-    return offsetof(TrailgridHeap, Slots) + static_cast<std::size_t>(capacity) * sizeof(HeapSlot);
-}
+std::size_t BytesFor(std::int64_t capacity) { return static_cast<std::size_t>(capacity) * sizeof(HeapSlot); }
 
 // NB: smaller keys come first: F ascending, and among equal F the record
 // with the larger G, the one closer to the goal, so that ties are broken
@@ -77,10 +75,14 @@ void SiftDown(TrailgridHeap* heap, std::int32_t slot) {
 
 extern "C" TRAILGRID_HEAP_API HeapHandle Heap_New() {
     if (FaultPoint(FaultSite::HeapNew)) return nullptr;
-    auto* heap = static_cast<TrailgridHeap*>(std::malloc(BytesFor(InitialCapacity)));
-    if (!heap) return nullptr;
-    heap->Size = 0;
-    heap->Capacity = InitialCapacity;
+    auto* heap = static_cast<TrailgridHeap*>(std::malloc(sizeof(TrailgridHeap)));
+    auto* slots = static_cast<HeapSlot*>(std::malloc(BytesFor(InitialCapacity)));
+    if (!heap || !slots) {
+        std::free(heap);
+        std::free(slots);
+        return nullptr;
+    }
+    *heap = TrailgridHeap{slots, 0, InitialCapacity};
     return heap;
 }
 
@@ -89,9 +91,9 @@ extern "C" TRAILGRID_HEAP_API HeapHandle Heap_AddElement(HeapHandle heap, Search
     if (heap->Size == heap->Capacity) {
         if (heap->Capacity > INT32_MAX / 2) return nullptr;
         const std::int32_t capacity = heap->Capacity * 2;
-        auto* grown = static_cast<TrailgridHeap*>(std::realloc(heap, BytesFor(capacity)));
+        auto* grown = static_cast<HeapSlot*>(std::realloc(heap->Slots, BytesFor(capacity)));
         if (!grown) return nullptr;
-        heap = grown;
+        heap->Slots = grown;
         heap->Capacity = capacity;
     }
     heap->Slots[heap->Size] = HeapSlot{KeyOf(record), record};
@@ -129,5 +131,7 @@ extern "C" TRAILGRID_HEAP_API HeapHandle Heap_Clear(HeapHandle heap) {
 }
 
 extern "C" TRAILGRID_HEAP_API void Heap_Free(HeapHandle heap) {
+    if (!heap) return;
+    std::free(heap->Slots);
     std::free(heap);
 }
