@@ -22,14 +22,29 @@
 // move (a diagonal step costs 20), A* charges 10 per straight and 14 per
 // diagonal step. Both estimate 10 x the Manhattan distance to the goal.
 //
+// Path length: every search finds a path whenever one exists (memory and
+// 32-bit costs permitting), and every step of it is allowed. None promises
+// the shortest one. The jump point search's path is the cheapest under its
+// own costs for most queries, but a record reached again by a cheaper way
+// keeps its first direction, so a few percent of paths are longer. The A*
+// estimate counts a diagonal step as 20, more than the 14 it costs, so an A*
+// path may cost more than the cheapest one at 10 and 14.
+//
+// Memory: an area holds two bitmaps of side^2 / 8 bytes each, about
+// side^2 / 4 bytes in all (64 KiB for 512, 16 MiB for 8192). A search
+// allocates its node table and open list for the length of the call.
+//
 // Threads: the library keeps one selected area for the whole process and
 // takes no locks. Calls must not overlap; use it from one thread at a time.
 //
 // Results: 0 means failure, refusal or "no", non-zero success. What a caller
 // can cause (a refused wall, a failed allocation) is also reported through
 // the message handler with a fixed title and text, see SetMessageHandler.
-// A search also returns 0, with the path empty, when memory runs out or a
-// path cost would not fit in 32 bits (possible only on sides above 2^14).
+// A search also returns 0 when memory runs out or a path cost would not fit
+// in 32 bits (possible only on sides above 2^14). The path is then empty,
+// except when A* cannot make its node table or open list: it reports that
+// ("Error", "Can't get a new heap" / "Can't get a new hash Table") and leaves
+// the path as it was.
 //
 // This header is C++ (PathList is a class); the functions have C linkage so
 // that their symbols carry exactly these names.
@@ -90,6 +105,7 @@ public:
         friend bool operator==(const const_iterator& a, const const_iterator& b) {
             return a.index_ == b.index_;
         }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return !(a == b); }
 
     private:
         friend class PathList;
@@ -107,7 +123,8 @@ public:
     }
 
     // New point (0, 0) right before the cursor, or at the front when the
-    // cursor is none; it becomes the cursor. May throw std::bad_alloc.
+    // cursor is none; it becomes the cursor. May throw std::bad_alloc. The
+    // reference is valid until the next Insert(), which may move the storage.
     PathPoint& Insert() {
         const auto index = static_cast<std::uint32_t>(elements_.size());
         const std::uint32_t next = cursor_ == None ? first_ : cursor_;
@@ -152,6 +169,7 @@ public:
     bool empty() const { return elements_.empty(); }
     const_iterator begin() const { return const_iterator(&elements_, first_); }
     const_iterator end() const { return const_iterator(&elements_, None); }
+    // The first and the last point [the list must not be empty].
     const PathPoint& front() const { return elements_[first_].point; }
     const PathPoint& back() const { return elements_[last_].point; }
 
@@ -223,7 +241,9 @@ TRAILGRID_API std::int32_t JPS_pathfind(std::int32_t startX, std::int32_t startY
                                         PathList* path);
 
 // Eight-neighbour A* (10 straight, 14 diagonal). Fills path with every cell of
-// the path from start to goal; returns 1 when found, else 0 with path empty.
+// the path from start to goal; returns 1 when found, else 0 with path empty
+// (but see the top of this header for a node table or open list that cannot
+// be made).
 // Start equal to goal gives that one cell. Endpoints outside the area, a
 // start on the border ring, or a null area give 0. A null path is allowed.
 TRAILGRID_API std::int32_t A_pathfind(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
