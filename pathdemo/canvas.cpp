@@ -23,7 +23,7 @@ std::int32_t CellIndex(double pixel) {
 }  // namespace
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent), picture_(MakePicture()) {
-    setFixedSize(CanvasPixels(AreaSide), CanvasPixels(AreaSide));
+    setFixedSize(CanvasPixels(DemoAreaSide), CanvasPixels(DemoAreaSide));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -54,15 +54,19 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
         emit wallRequested(WallMode::Erase, CellAt(event->position()));
 }
 
-void Canvas::mouseMoveEvent(QMouseEvent* event) {
-    const Cell cell = CellAt(event->position());
+void Canvas::PointerMoved(QPointF position, Qt::MouseButtons buttons) {
+    const Cell cell = CellAt(position);
     const bool entering = InDemoArea(cell) && !pointerInside_;
     pointerInside_ = InDemoArea(cell);
     if (entering) return;
-    if (event->buttons() & Qt::LeftButton)
+    if (buttons & Qt::LeftButton)
         emit wallRequested(WallMode::Paint, cell);
-    else if (event->buttons() & Qt::RightButton)
+    else if (buttons & Qt::RightButton)
         emit wallRequested(WallMode::Erase, cell);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    PointerMoved(event->position(), event->buttons());
 }
 
 void Canvas::leaveEvent(QEvent*) {

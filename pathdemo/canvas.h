@@ -22,11 +22,16 @@ public:
 
     // Shows the picture at once. changed: the part of the picture that
     // differs from what the canvas shows, in picture pixels.
-    void CopyImageToCanvas(const QRect& changed = QRect(0, 0, AreaSide, AreaSide));
+    void CopyImageToCanvas(const QRect& changed = QRect(0, 0, DemoAreaSide, DemoAreaSide));
 
     // The cell under a canvas position. Positions outside the canvas give
     // cells outside the area.
     static Cell CellAt(QPointF position);
+
+    // A pointer move to a canvas position [anywhere] with buttons held: what
+    // a move over the canvas does, and what the window hands on for a drag
+    // that began outside the canvas, which Qt delivers to the window.
+    void PointerMoved(QPointF position, Qt::MouseButtons buttons);
 
 signals:
     // A left press or a move with the left button held asks to paint; a

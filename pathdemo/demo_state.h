@@ -7,8 +7,10 @@
 
 #include <trailgrid/trailgrid.h>
 
-// Cells per side of the demo's area; cell (x, y) is pixel (x, y) of the picture.
-constexpr std::int32_t AreaSide = 512;
+#include "maze_generator.h"
+
+// The area has DemoAreaSide cells per side; cell (x, y) is pixel (x, y) of
+// the picture.
 // Side in pixels of the square markers at path points and endpoints.
 constexpr std::int32_t MarkerSize = 3;
 // Canvas pixels per cell: pointer positions are divided by it.
@@ -20,9 +22,9 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// Whether the cell lies in the area, 0 .. AreaSide - 1 on both axes.
+// Whether the cell lies in the area, 0 .. DemoAreaSide - 1 on both axes.
 constexpr bool InDemoArea(Cell cell) {
-    return cell.X >= 0 && cell.X < AreaSide && cell.Y >= 0 && cell.Y < AreaSide;
+    return cell.X >= 0 && cell.X < DemoAreaSide && cell.Y >= 0 && cell.Y < DemoAreaSide;
 }
 
 struct DemoState {

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr std::int32_t Lowest = 1;
-constexpr std::int32_t Highest = AreaSide - 1;
+constexpr std::int32_t Highest = DemoAreaSide - 1;
 
 bool AnyCandidateFree(AreaHandle area) {
     for (std::int32_t y = Lowest; y <= Highest; ++y)

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     InstallMessageBoxes();
 
     DemoState state;
-    state.area = CreateArea(AreaSide);
+    state.area = CreateArea(DemoAreaSide);
 
     MainWindow window(state, MakeRandomSource());
     window.CentreOnScreen();

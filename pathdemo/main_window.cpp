@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr int ClientWidth = 712;
-constexpr int ClientHeight = 512;
 constexpr int CanvasLeft = 200;
+constexpr int ClientWidth = CanvasLeft + DemoAreaSide;
+constexpr int ClientHeight = DemoAreaSide;
 constexpr int ControlLeft = 10;
 constexpr int FirstRow = 10;
 constexpr int RowSpacing = 40;
@@ -130,6 +131,13 @@ void MainWindow::PaintWallAtPointer(WallMode mode, Cell cell) {
         DeleteWall(cell.X, cell.Y, state_.area);
     FillBox(canvas_->picture(), cell, 1, mode == WallMode::Paint ? WallColour : BackgroundColour);
     canvas_->CopyImageToCanvas(QRect(cell.X, cell.Y, 1, 1));
+}
+
+// NB: a drag that begins on the panel stays with the window (or comes here
+// from a label, which takes no mouse events), so the canvas would never see
+// it. Its moves are handed on, so that it paints once on the canvas.
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    canvas_->PointerMoved(canvas_->mapFrom(this, event->position()), event->buttons());
 }
 
 void MainWindow::StartPathfinding() {

@@ -33,6 +33,9 @@ public slots:
     void StartPathfinding();
     void RandomPoints();
 
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
     DemoState& state_;
     RandomSource random_;

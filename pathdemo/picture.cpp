@@ -16,15 +16,15 @@ void SetPixel(QImage& picture, std::int64_t x, std::int64_t y, QRgb colour) {
 }  // namespace
 
 QImage MakePicture() {
-    QImage picture(AreaSide, AreaSide, QImage::Format_RGB888);
+    QImage picture(DemoAreaSide, DemoAreaSide, QImage::Format_RGB888);
     picture.fill(BackgroundColour);
     return picture;
 }
 
 void RedrawWalls(QImage& picture, AreaHandle area) {
     picture.fill(BackgroundColour);
-    for (std::int32_t y = 0; y < AreaSide; ++y)
-        for (std::int32_t x = 0; x < AreaSide; ++x)
+    for (std::int32_t y = 0; y < DemoAreaSide; ++y)
+        for (std::int32_t x = 0; x < DemoAreaSide; ++x)
             if (IsWall(x, y, area)) SetPixel(picture, x, y, WallColour);
 }
 

@@ -14,7 +14,7 @@ constexpr QRgb WallColour = qRgb(0, 0, 255);
 constexpr QRgb PathColour = qRgb(0, 255, 0);
 constexpr QRgb EndpointColour = qRgb(255, 0, 0);
 
-// AreaSide x AreaSide pixels of 24-bit colour, all background.
+// DemoAreaSide x DemoAreaSide pixels of 24-bit colour, all background.
 QImage MakePicture();
 
 // Fills the picture with the background, then colours each wall cell.

@@ -1,5 +1,5 @@
-// The demo's maze generation on its 512 x 512 area, and the redraw that
-// follows it in the demo, so the two can be compared in one run.
+// The demo's maze generation on its area, and the redraw that follows it in
+// the demo, so the two can be compared in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t Side = 512;
+constexpr std::int32_t Side = DemoAreaSide;
 
 RandomSource Seeded(std::mt19937& generator) {
     return [&generator](std::int32_t n) {
@@ -32,7 +32,7 @@ void BM_GenerateMaze(benchmark::State& state) {
     }
     DeleteArea(area);
 }
-BENCHMARK(BM_GenerateMaze)->Arg(2)->Arg(10)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateMaze)->Arg(MinimumMazeStep)->Arg(10)->Arg(MaximumMazeStep)->Unit(benchmark::kMillisecond);
 
 // The demo's wall redraw: the image filled black, then one IsWall per cell,
 // row by row, a wall painting its pixel blue.

@@ -96,10 +96,10 @@ void BM_FreeRun(benchmark::State& state, ScanFunction scan) {
     DeleteArea(area);
 }
 
-// Every free cell of a demo maze (512 x 512, corridors step - 1 wide) on a
-// sparse lattice, scanned along its row and along its column.
+// Every free cell of a demo maze (corridors step - 1 wide) on a sparse
+// lattice, scanned along its row and along its column.
 void BM_MazeLines(benchmark::State& state, ScanFunction scan) {
-    constexpr std::int32_t side = 512;
+    constexpr std::int32_t side = DemoAreaSide;
     const auto step = static_cast<std::int32_t>(state.range(0));
     const AreaHandle area = CreateArea(side);
     std::mt19937 generator(12345);

@@ -171,7 +171,7 @@ std::vector<LayoutSpec> Layouts() {
         {"open-512", LayoutSpec::RandomWalls, 0, {}},
         {"random20-512", LayoutSpec::RandomWalls, 20, {}},
     };
-    for (const std::int32_t step : {2, 4, 8, 16, 32})
+    for (const std::int32_t step : {MinimumMazeStep, 4, 8, 16, MaximumMazeStep})
         layouts.push_back({"demo-maze-" + std::to_string(step), LayoutSpec::DemoMaze, step, {}});
     std::vector<std::filesystem::path> maps;
     std::error_code missing;

@@ -90,13 +90,12 @@ namespace {
 
 using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle, PathList*);
 
-constexpr std::int32_t MazeSide = 512;
 constexpr std::int64_t SearchesPerLayout = 50000;
 // The queries are run in passes; the first one brings what the library keeps
 // for reuse to its full size.
 constexpr std::size_t QueriesPerPass = 500;
 constexpr std::uint32_t Seed = 7;
-constexpr std::int32_t MazeSteps[] = {2, 4, 10, 32};
+constexpr std::int32_t MazeSteps[] = {MinimumMazeStep, 4, 10, MaximumMazeStep};
 
 struct RandomLayout {
     std::int32_t side;
@@ -158,11 +157,11 @@ Workload& Mazes() {
         Workload w;
         std::mt19937 random(Seed);
         for (const std::int32_t step : MazeSteps) {
-            AreaHandle area = CreateArea(MazeSide);
+            AreaHandle area = CreateArea(DemoAreaSide);
             GenerateMazeWalls(area, step, [&](std::int32_t n) {
                 return std::uniform_int_distribution<std::int32_t>(0, n)(random);
             });
-            AddQueries(w, area, MazeSide, QueriesPerPass / std::size(MazeSteps), random);
+            AddQueries(w, area, DemoAreaSide, QueriesPerPass / std::size(MazeSteps), random);
         }
         return w;
     }();

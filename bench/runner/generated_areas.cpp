@@ -6,9 +6,9 @@
 namespace {
 
 std::optional<OwnedArea> DemoArea(std::string& error) {
-    OwnedArea area(CreateArea(DemoSide), DemoSide);
+    OwnedArea area(CreateArea(DemoAreaSide), DemoAreaSide);
     if (!area.Handle()) {
-        error = "the library could not create an area of side " + std::to_string(DemoSide);
+        error = "the library could not create an area of side " + std::to_string(DemoAreaSide);
         return std::nullopt;
     }
     return area;
@@ -29,8 +29,8 @@ std::optional<OwnedArea> RandomWallArea(std::int32_t percent, std::uint64_t seed
     auto area = DemoArea(error);
     if (!area) return std::nullopt;
     SeededRandom random(seed);
-    for (std::int32_t y = 1; y < DemoSide - 1; ++y) {
-        for (std::int32_t x = 1; x < DemoSide - 1; ++x) {
+    for (std::int32_t y = 1; y < DemoAreaSide - 1; ++y) {
+        for (std::int32_t x = 1; x < DemoAreaSide - 1; ++x) {
             if (random.Uniform(99) < percent) AddWall(x, y, area->Handle());
         }
     }

@@ -1,5 +1,5 @@
-// The demo's own workloads without a window: its 512 x 512 area filled with
-// a maze, or with walls placed at random.
+// The demo's own workloads without a window: its DemoAreaSide x DemoAreaSide
+// area filled with a maze, or with walls placed at random.
 #ifndef TRAILGRID_BENCH_GENERATED_AREAS_H
 #define TRAILGRID_BENCH_GENERATED_AREAS_H
 
@@ -7,13 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "maze_generator.h"
 #include "owned_area.h"
 
-constexpr std::int32_t DemoSide = 512;
-constexpr std::int32_t MinMazeStep = 2;
-constexpr std::int32_t MaxMazeStep = 32;
 
-// The demo's maze of corridor step [MinMazeStep .. MaxMazeStep] from seed.
+// The demo's maze of corridor step [MinimumMazeStep .. MaximumMazeStep] from seed.
 std::optional<OwnedArea> MazeArea(std::int32_t step, std::uint64_t seed, std::string& error);
 
 // Every inner cell a wall with a chance of percent in 100 [0 .. 100].

@@ -97,7 +97,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!n) return std::nullopt;
             options.Sample = *n;
         } else if (name == "--maze") {
-            const auto n = number(MinMazeStep, MaxMazeStep);
+            const auto n = number(MinimumMazeStep, MaximumMazeStep);
             if (!n) return std::nullopt;
             options.MazeStep = static_cast<std::int32_t>(*n);
         } else if (name == "--random-walls") {

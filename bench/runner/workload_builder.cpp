@@ -53,8 +53,8 @@ std::optional<Workload> GeneratedWorkload(const Options& options, std::string& e
                                  ? "maze step " + std::to_string(*options.MazeStep)
                                  : "random walls " + std::to_string(*options.RandomWallPercent) + "%";
     const std::int64_t count = options.RandomQueries.value_or(DefaultRandomQueries);
-    Workload workload(name + ", seed " + std::to_string(options.Seed), RandomSource(count, options.Seed), DemoSide,
-                      DemoSide, 0, std::move(*area), {});
+    Workload workload(name + ", seed " + std::to_string(options.Seed), RandomSource(count, options.Seed), DemoAreaSide,
+                      DemoAreaSide, 0, std::move(*area), {});
     workload.Queries = RandomQueries(workload.Cells, count, options.Seed);
     if (workload.Queries.empty()) {
         error = workload.Name + ": the area has no free cell for random queries";

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::int32_t Last = 511;
-// NB: positions 0 .. 512, one beyond the area's last cell as a margin; steps
-// within range keep every neighbour inside 0 .. 511.
-constexpr std::int32_t TableSide = 513;
+constexpr std::int32_t Last = DemoAreaSide - 1;
+// NB: positions 0 .. DemoAreaSide, one beyond the area's last cell as a
+// margin; steps within range keep every neighbour inside 0 .. Last.
+constexpr std::int32_t TableSide = DemoAreaSide + 1;
 
 struct Move {
     std::int32_t dx;

@@ -13,11 +13,15 @@
 // R(n): a uniformly distributed integer from 0 to n inclusive.
 using RandomSource = std::function<std::int32_t(std::int32_t n)>;
 
+// Cells per side of the area a maze fills: the demo's area, and the one the
+// benchmarks and trailgrid-bench measure the demo's mazes on.
+constexpr std::int32_t DemoAreaSide = 512;
+
 // The range of the maze step: cells between neighbouring nodes.
 constexpr std::int32_t MinimumMazeStep = 2;
 constexpr std::int32_t MaximumMazeStep = 32;
 
-// Rewrites every cell of the 512 x 512 area with a new maze whose corridors
+// Rewrites every cell of the DemoAreaSide x DemoAreaSide area with a new maze whose corridors
 // are step - 1 cells wide [step MinimumMazeStep .. MaximumMazeStep; any other
 // step leaves the area unchanged]. Each move draws random(3) until it names
 // an unvisited neighbour (a draw outside 0 .. 3 is drawn again). Nothing is

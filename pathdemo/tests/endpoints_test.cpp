@@ -65,7 +65,7 @@ void EndpointsTest::drawsInOrder() {
     QFETCH(int, index);
     const ScriptCase& c = ScriptCases[index];
     DemoState state;
-    state.area = CreateArea(AreaSide);
+    state.area = CreateArea(DemoAreaSide);
     for (const Cell& wall : c.walls) AddWall(wall.X, wall.Y, state.area);
     ScriptedSource script(c.draws);
 
@@ -81,9 +81,9 @@ void EndpointsTest::drawsInOrder() {
 
 void EndpointsTest::noFreeCellKeepsTheEndpoints() {
     DemoState state;
-    state.area = CreateArea(AreaSide);
-    for (int y = 1; y < AreaSide - 1; ++y)
-        for (int x = 1; x < AreaSide - 1; ++x) AddWall(x, y, state.area);
+    state.area = CreateArea(DemoAreaSide);
+    for (int y = 1; y < DemoAreaSide - 1; ++y)
+        for (int x = 1; x < DemoAreaSide - 1; ++x) AddWall(x, y, state.area);
     state.StartCell = Cell{3, 4};
     state.GoalCell = Cell{5, 6};
     ScriptedSource script;
@@ -98,9 +98,9 @@ void EndpointsTest::noFreeCellKeepsTheEndpoints() {
 
 void EndpointsTest::lastFreeCellIsFound() {
     DemoState state;
-    state.area = CreateArea(AreaSide);
-    for (int y = 1; y < AreaSide - 1; ++y)
-        for (int x = 1; x < AreaSide - 1; ++x)
+    state.area = CreateArea(DemoAreaSide);
+    for (int y = 1; y < DemoAreaSide - 1; ++y)
+        for (int x = 1; x < DemoAreaSide - 1; ++x)
             if (x != 510 || y != 3) AddWall(x, y, state.area);
 
     QVERIFY(PickRandomEndpoints(state, MakeRandomSource(5)));
@@ -115,11 +115,11 @@ void EndpointsTest::lastFreeCellIsFound() {
 void EndpointsTest::endpointsSpanTheInnerCells() {
     constexpr std::uint32_t seed = 2024;
     DemoState state;
-    state.area = CreateArea(AreaSide);
+    state.area = CreateArea(DemoAreaSide);
     for (int y = 100; y < 200; ++y)
-        for (int x = 1; x < AreaSide - 1; ++x) AddWall(x, y, state.area);
+        for (int x = 1; x < DemoAreaSide - 1; ++x) AddWall(x, y, state.area);
     const RandomSource random = MakeRandomSource(seed);
-    int lowest = AreaSide;
+    int lowest = DemoAreaSide;
     int highest = -1;
     for (int pick = 0; pick < 3000; ++pick) {
         QVERIFY(PickRandomEndpoints(state, random));

@@ -20,7 +20,7 @@ namespace {
 class Demo {
 public:
     explicit Demo(std::uint32_t seed = 17) {
-        state.area = CreateArea(AreaSide);
+        state.area = CreateArea(DemoAreaSide);
         window = std::make_unique<MainWindow>(state, MakeRandomSource(seed));
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get());
@@ -62,9 +62,9 @@ public:
     }
 
     std::vector<char> walls() const {
-        std::vector<char> cells(AreaSide * AreaSide);
-        for (int y = 0; y < AreaSide; ++y)
-            for (int x = 0; x < AreaSide; ++x) cells[y * AreaSide + x] = char(IsWall(x, y, state.area));
+        std::vector<char> cells(DemoAreaSide * DemoAreaSide);
+        for (int y = 0; y < DemoAreaSide; ++y)
+            for (int x = 0; x < DemoAreaSide; ++x) cells[y * DemoAreaSide + x] = char(IsWall(x, y, state.area));
         return cells;
     }
 
@@ -74,9 +74,9 @@ public:
 };
 
 QImage WallPicture(AreaHandle area) {
-    QImage picture(AreaSide, AreaSide, QImage::Format_RGB888);
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x)
+    QImage picture(DemoAreaSide, DemoAreaSide, QImage::Format_RGB888);
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x)
             picture.setPixel(x, y, IsWall(x, y, area) ? WallColour : BackgroundColour);
     return picture;
 }
@@ -110,14 +110,14 @@ const QRegularExpression TimeText(QStringLiteral("^Last Pathfinding took \\d+ ms
 QString PathPictureFault(const QImage& shown, const DemoState& state) {
     for (const Cell& end : {state.StartCell, state.GoalCell})
         if (PixelAt(shown, end.X, end.Y) != EndpointColour) return QStringLiteral("an endpoint is not red");
-    std::vector<char> onPath(AreaSide * AreaSide, 0);
+    std::vector<char> onPath(DemoAreaSide * DemoAreaSide, 0);
     for (const PathPoint& p : state.path) {
         const QRgb colour = PixelAt(shown, p.X, p.Y);
         if (colour != PathColour && colour != EndpointColour)
             return QStringLiteral("path point (%1, %2) is not drawn").arg(p.X).arg(p.Y);
     }
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x) {
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x) {
             const QRgb colour = PixelAt(shown, x, y);
             if (colour != PathColour && colour != EndpointColour &&
                 colour != (IsWall(x, y, state.area) ? WallColour : BackgroundColour))
@@ -140,8 +140,9 @@ struct PaintCase {
 };
 
 // All cells lie in the block x, y 300 .. 340, which each case first clears.
-// Every case starts with a plain move onto the canvas, as a pointer does
-// that comes from outside. A move carries the buttons held at that moment.
+// Every case starts with a plain move, as a pointer does that comes from
+// outside: onto the canvas, or onto the panel left of it (negative x). A
+// move carries the buttons held at that moment.
 const PaintCase PaintCases[] = {
     {{},
      {{Step::Move, Qt::NoButton, {300, 300}},
@@ -191,6 +192,25 @@ const PaintCase PaintCases[] = {
       {Step::Release, Qt::LeftButton, {305, 330}}},
      {{302, 330}, {305, 330}},
      "after a drag leaves and comes back, its first move inside paints nothing"},
+    {{},
+     {{Step::Move, Qt::NoButton, {-100, 330}},
+      {Step::Press, Qt::LeftButton, {-100, 330}},
+      {Step::Move, Qt::NoButton, {-20, 330}},
+      {Step::Move, Qt::NoButton, {302, 330}},
+      {Step::Move, Qt::NoButton, {303, 330}},
+      {Step::Move, Qt::NoButton, {304, 331}},
+      {Step::Release, Qt::LeftButton, {304, 331}}},
+     {{303, 330}, {304, 331}},
+     "a left drag from the bare panel paints from its second move on the canvas"},
+    {{{310, 330}, {311, 330}, {312, 330}},
+     {{Step::Move, Qt::NoButton, {-150, 250}},
+      {Step::Press, Qt::RightButton, {-150, 250}},
+      {Step::Move, Qt::NoButton, {310, 330}},
+      {Step::Move, Qt::NoButton, {311, 330}},
+      {Step::Move, Qt::NoButton, {312, 330}},
+      {Step::Release, Qt::RightButton, {312, 330}}},
+     {{310, 330}},
+     "a right drag from over a label erases from its second move on the canvas"},
 };
 
 }  // namespace
@@ -287,7 +307,7 @@ void MainWindowTest::firstPictureShowsOnlyWalls() {
     QVERIFY(demo.exposed);
     COMPARE_PICTURES(demo.shown(), WallPicture(demo.state.area));
     QVERIFY(IsWall(10, 10, demo.state.area));
-    QVERIFY(IsWall(AreaSide - 10, 100, demo.state.area));
+    QVERIFY(IsWall(DemoAreaSide - 10, 100, demo.state.area));
     QCOMPARE(demo.timeLabel()->text(), QString());
     QCOMPARE(demo.find<QLabel>("testLabel")->text(), QStringLiteral("test"));
     for (const Cell& end : {demo.state.StartCell, demo.state.GoalCell})
@@ -367,7 +387,7 @@ void MainWindowTest::generateMazeReplacesThePicture() {
 
     QVERIFY(!IsWall(5, 6, demo.state.area));
     QVERIFY(IsWall(32, 32, demo.state.area));
-    for (int i = 0; i < AreaSide; ++i) QVERIFY(IsWall(480, i, demo.state.area) && IsWall(i, 480, demo.state.area));
+    for (int i = 0; i < DemoAreaSide; ++i) QVERIFY(IsWall(480, i, demo.state.area) && IsWall(i, 480, demo.state.area));
     for (int y = 1; y < 480; ++y) QVERIFY(!IsWall(479, y, demo.state.area));
     COMPARE_PICTURES(demo.shown(), WallPicture(demo.state.area));
     QCOMPARE(demo.timeLabel()->text(), timeText);
@@ -402,12 +422,12 @@ void MainWindowTest::painting() {
     std::vector<char> expected = before;
     QImage expectedShown = shownBefore;
     for (int y = 300; y <= 340; ++y)
-        for (int x = 300; x <= 340; ++x) expected[y * AreaSide + x] = 0;
-    for (const QPoint& wall : c.wallsAfter) expected[wall.y() * AreaSide + wall.x()] = 1;
+        for (int x = 300; x <= 340; ++x) expected[y * DemoAreaSide + x] = 0;
+    for (const QPoint& wall : c.wallsAfter) expected[wall.y() * DemoAreaSide + wall.x()] = 1;
     const std::vector<char> after = demo.walls();
-    for (int cell = 0; cell < AreaSide * AreaSide; ++cell) {
-        const int x = cell % AreaSide;
-        const int y = cell / AreaSide;
+    for (int cell = 0; cell < DemoAreaSide * DemoAreaSide; ++cell) {
+        const int x = cell % DemoAreaSide;
+        const int y = cell / DemoAreaSide;
         QVERIFY2(after[cell] == expected[cell],
                  qPrintable(QStringLiteral("cell (%1, %2) is %3").arg(x).arg(y).arg(after[cell] ? "a wall" : "free")));
         if (after[cell] != before[cell]) expectedShown.setPixel(x, y, after[cell] ? WallColour : BackgroundColour);
@@ -445,7 +465,7 @@ void MainWindowTest::dragOutsideTheCanvasChangesNothing() {
     demo.release(button, QPoint(-199, 511));
 
     std::vector<char> expected = before;
-    expected[pressed.y() * AreaSide + pressed.x()] = button == Qt::LeftButton;
+    expected[pressed.y() * DemoAreaSide + pressed.x()] = button == Qt::LeftButton;
     QVERIFY(demo.walls() == expected);
     QImage expectedShown = shownBefore;
     expectedShown.setPixel(pressed, button == Qt::LeftButton ? WallColour : BackgroundColour);

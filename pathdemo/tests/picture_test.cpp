@@ -19,9 +19,9 @@ private slots:
 };
 
 void PictureTest::redrawWallsShowsEachCell() {
-    const AreaHandle area = CreateArea(AreaSide);
+    const AreaHandle area = CreateArea(DemoAreaSide);
     std::mt19937 engine(11);
-    std::uniform_int_distribution<int> coordinate(1, AreaSide - 2);
+    std::uniform_int_distribution<int> coordinate(1, DemoAreaSide - 2);
     for (int i = 0; i < 20000; ++i) AddWall(coordinate(engine), coordinate(engine), area);
 
     QImage picture = MakePicture();
@@ -29,8 +29,8 @@ void PictureTest::redrawWallsShowsEachCell() {
     RedrawWalls(picture, area);
 
     QCOMPARE(picture.format(), QImage::Format_RGB888);
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x)
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x)
             if (PixelAt(picture, x, y) != (IsWall(x, y, area) ? WallColour : BackgroundColour))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) disagrees with the area").arg(x).arg(y)));
     DeleteArea(area);
@@ -55,8 +55,8 @@ void PictureTest::fillBox() {
     FillBox(picture, Cell{x, y}, side, EndpointColour);
 
     QImage expected = MakePicture();
-    for (int py = 0; py < AreaSide; ++py)
-        for (int px = 0; px < AreaSide; ++px)
+    for (int py = 0; py < DemoAreaSide; ++py)
+        for (int px = 0; px < DemoAreaSide; ++px)
             if (px >= x && px < x + side && py >= y && py < y + side)
                 expected.setPixel(px, py, EndpointColour);
     COMPARE_PICTURES(picture, expected);
@@ -88,8 +88,8 @@ void PictureTest::drawLine() {
     const bool alongX = std::abs(dx) >= std::abs(dy);
     const int steps = alongX ? std::abs(dx) : std::abs(dy);
     int drawn = 0;
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x)
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x)
             if (PixelAt(picture, x, y) == PathColour) ++drawn;
     QCOMPARE(drawn, steps + 1);
     QCOMPARE(PixelAt(picture, from.X, from.Y), PathColour);
@@ -104,7 +104,7 @@ void PictureTest::drawLine() {
             const int x = alongX ? int(std::lround(exactX)) : int(std::floor(exactX)) + j;
             const int y = alongX ? int(std::floor(exactY)) + j : int(std::lround(exactY));
             const double off = alongX ? std::abs(y - exactY) : std::abs(x - exactX);
-            found = x >= 0 && y >= 0 && x < AreaSide && y < AreaSide &&
+            found = x >= 0 && y >= 0 && x < DemoAreaSide && y < DemoAreaSide &&
                     PixelAt(picture, x, y) == PathColour && off <= 0.5 + 1e-9;
         }
         QVERIFY2(found, qPrintable(QStringLiteral("no pixel near step %1 of the line").arg(i)));

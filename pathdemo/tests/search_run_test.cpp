@@ -31,21 +31,21 @@ const PathCase PathCases[] = {
 
 // A wall column at x = 35, which the first case's diagonal leg crosses.
 AreaHandle AreaWithWallColumn() {
-    const AreaHandle area = CreateArea(AreaSide);
-    for (int y = 1; y < AreaSide - 1; ++y) AddWall(35, y, area);
+    const AreaHandle area = CreateArea(DemoAreaSide);
+    for (int y = 1; y < DemoAreaSide - 1; ++y) AddWall(35, y, area);
     return area;
 }
 
 QImage WallPicture(AreaHandle area) {
-    QImage picture(AreaSide, AreaSide, QImage::Format_RGB888);
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x)
+    QImage picture(DemoAreaSide, DemoAreaSide, QImage::Format_RGB888);
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x)
             picture.setPixel(x, y, IsWall(x, y, area) ? WallColour : BackgroundColour);
     return picture;
 }
 
 void Paint(QImage& picture, int x, int y, QRgb colour) {
-    if (x >= 0 && y >= 0 && x < AreaSide && y < AreaSide) picture.setPixel(x, y, colour);
+    if (x >= 0 && y >= 0 && x < DemoAreaSide && y < DemoAreaSide) picture.setPixel(x, y, colour);
 }
 
 void PaintSquare(QImage& picture, Cell at, QRgb colour) {
@@ -69,9 +69,9 @@ bool IsPathPixel(QRgb colour) { return colour == PathColour || colour == Endpoin
 
 // Whether the green and red pixels join start to goal, eight-connected.
 bool PathPixelsConnect(const QImage& picture, Cell start, Cell goal) {
-    std::vector<char> seen(AreaSide * AreaSide, 0);
+    std::vector<char> seen(DemoAreaSide * DemoAreaSide, 0);
     std::deque<Cell> queue{start};
-    seen[start.Y * AreaSide + start.X] = 1;
+    seen[start.Y * DemoAreaSide + start.X] = 1;
     while (!queue.empty()) {
         const Cell c = queue.front();
         queue.pop_front();
@@ -79,9 +79,9 @@ bool PathPixelsConnect(const QImage& picture, Cell start, Cell goal) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const Cell n{c.X + dx, c.Y + dy};
-                if (!InDemoArea(n) || seen[n.Y * AreaSide + n.X]) continue;
+                if (!InDemoArea(n) || seen[n.Y * DemoAreaSide + n.X]) continue;
                 if (!IsPathPixel(PixelAt(picture, n.X, n.Y))) continue;
-                seen[n.Y * AreaSide + n.X] = 1;
+                seen[n.Y * DemoAreaSide + n.X] = 1;
                 queue.push_back(n);
             }
     }
@@ -147,7 +147,7 @@ void SearchRunTest::runSearchDrawsTheFoundPath() {
     QFETCH(int, search);
     MessageRecorder recorder;
     DemoState state;
-    state.area = CreateArea(AreaSide);
+    state.area = CreateArea(DemoAreaSide);
     for (int y = 1; y < 400; ++y) AddWall(150, y, state.area);
     state.StartCell = Cell{5, 5};
     state.GoalCell = Cell{300, 200};
@@ -169,8 +169,8 @@ void SearchRunTest::runSearchDrawsTheFoundPath() {
     for (const Cell corner : {Cell{5, 5}, Cell{7, 7}, Cell{300, 200}, Cell{302, 202}})
         QCOMPARE(PixelAt(picture, corner.X, corner.Y), EndpointColour);
     QVERIFY2(PathPixelsConnect(picture, state.StartCell, state.GoalCell), "the drawn path is broken");
-    for (int y = 0; y < AreaSide; ++y)
-        for (int x = 0; x < AreaSide; ++x) {
+    for (int y = 0; y < DemoAreaSide; ++y)
+        for (int x = 0; x < DemoAreaSide; ++x) {
             const QRgb colour = PixelAt(picture, x, y);
             if (!IsPathPixel(colour) && colour != (IsWall(x, y, state.area) ? WallColour : BackgroundColour))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) disagrees with the area").arg(x).arg(y)));
@@ -187,7 +187,7 @@ void SearchRunTest::runSearchWithoutPath_data() {
 void SearchRunTest::runSearchWithoutPath() {
     QFETCH(int, search);
     DemoState state;
-    state.area = CreateArea(AreaSide);
+    state.area = CreateArea(DemoAreaSide);
     const Cell goal{250, 250};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)

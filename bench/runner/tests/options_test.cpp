@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "maze_generator.h"
+
 namespace {
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
@@ -55,6 +59,27 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         EXPECT_FALSE(ParseOptions(c.args, error)) << c.why;
         EXPECT_EQ(error, c.error) << c.why;
     }
+}
+
+// The usage text is written out by hand; it must name the limits the
+// options and the maze generator use.
+TEST(Options, UsageNamesTheDemosSideAndMazeSteps) {
+    const std::string usage = UsageText;
+    std::string side = std::to_string(DemoAreaSide);
+    side += " x ";
+    side += std::to_string(DemoAreaSide);
+    std::string maze = "--maze STEP             the demo's ";
+    maze += side;
+    maze += " maze of step STEP [";
+    maze += std::to_string(MinimumMazeStep);
+    maze += "..";
+    maze += std::to_string(MaximumMazeStep);
+    maze += "]";
+    std::string walls = "--random-walls PERCENT  a ";
+    walls += side;
+    walls += " area";
+    EXPECT_NE(usage.find(maze), std::string::npos) << maze;
+    EXPECT_NE(usage.find(walls), std::string::npos) << walls;
 }
 
 }  // namespace
