@@ -2,7 +2,8 @@
 set(expected_libtrailgrid CreateArea DeleteArea AddWall DeleteWall IsWall JPS_ONLY JPS_pathfind A_pathfind
   SetMessageHandler)
 set(expected_libtrailgrid-heap Heap_New Heap_AddElement Heap_Size Heap_GetMin Heap_Heapify Heap_Clear Heap_Free)
-set(expected_libtrailgrid-hash Hash_New Hash_Add Hash_Search Hash_Free SuperiorPower2)
+set(expected_libtrailgrid-hash Hash_New Hash_Add Hash_Search Hash_Free Hash_Clear Hash_Count
+  SuperiorPower2)
 find_program(NM nm REQUIRED)
 foreach(library IN LISTS LIBRARIES)
   get_filename_component(file ${library} NAME)

@@ -2,7 +2,9 @@
 
 namespace {
 
-std::int32_t countdown[static_cast<int>(FaultSite::Count)] = {};
+// NB: per thread, so that a test arms the faults of the one thread it wants
+// to fail while searches on other threads run untouched.
+thread_local std::int32_t countdown[static_cast<int>(FaultSite::Count)] = {};
 
 }  // namespace
 

@@ -197,6 +197,14 @@ extern "C" TRAILGRID_HASH_API void Hash_Free(HashHandle table) {
     kept.Table = table;
 }
 
+extern "C" TRAILGRID_HASH_API void Hash_Clear(HashHandle table) {
+    if (table) Reset(table);
+}
+
+extern "C" TRAILGRID_HASH_API std::int64_t Hash_Count(HashHandle table) {
+    return table ? table->Count : 0;
+}
+
 extern "C" TRAILGRID_HASH_API std::int32_t SuperiorPower2(std::int32_t n) {
     if (n < 1) return 1;
     if (n > (1 << 30)) return 0;

@@ -84,6 +84,24 @@ TEST(Hash, ANewTableIsEmptyEvenWhenARecordNoLongerNamesItsKey) {
     Hash_Free(second);
 }
 
+// Clearing keeps the table usable: it counts from zero again and no key of
+// before survives, even one whose record no longer names it.
+TEST(Hash, ClearEmptiesTheTableAndCountsFromZero) {
+    HashHandle table = Hash_New(51, 15, 512);
+    for (int i = 0; i < 3000; ++i) Add(table, i % 512, i / 512);
+    EXPECT_EQ(Hash_Count(table), 3000);
+    Hash_Search(table, 5, 0)->Y = 77;
+    Hash_Clear(table);
+    EXPECT_EQ(Hash_Count(table), 0);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(Hash_Search(table, i % 512, i / 512), nullptr);
+    ASSERT_NE(Add(table, 5, 0, 42), nullptr);
+    EXPECT_EQ(Hash_Count(table), 1);
+    EXPECT_EQ(Hash_Search(table, 5, 0)->F, 42);
+    Hash_Clear(nullptr);
+    EXPECT_EQ(Hash_Count(nullptr), 0);
+    Hash_Free(table);
+}
+
 TEST(Hash, RefusesABadSideAndNullTables) {
     EXPECT_EQ(Hash_New(0, 15, 0), nullptr);
     EXPECT_EQ(Hash_New(0, 15, -8), nullptr);

@@ -11,6 +11,8 @@ enum class FaultSite : std::int32_t { HeapNew, HeapAddElement, HashNew, HashAdd,
 
 #if defined(TRAILGRID_FAULTS)
 extern "C" {
+// The countdowns belong to the calling thread: arming fails the calling
+// thread's calls only.
 // Fails the n-th next call at site (1: the next one); n = 0 disarms it.
 __attribute__((visibility("default"))) void Faults_Arm(FaultSite site, std::int32_t n);
 __attribute__((visibility("default"))) void Faults_DisarmAll();

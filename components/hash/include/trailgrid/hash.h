@@ -35,6 +35,13 @@ TRAILGRID_HASH_API SearchNode* Hash_Search(HashHandle table, std::int32_t x, std
 // Releases the table and every record in it.
 TRAILGRID_HASH_API void Hash_Free(HashHandle table);
 
+// Empties the table in O(records), keeping its storage for the records to
+// come; the addresses of the records it held become invalid.
+TRAILGRID_HASH_API void Hash_Clear(HashHandle table);
+
+// Number of records stored; 0 for a null table.
+TRAILGRID_HASH_API std::int64_t Hash_Count(HashHandle table);
+
 // The smallest power of two not below n: 1 for n below 1, and 0 when n is
 // above 2^30, since no 32-bit power of two is then large enough.
 TRAILGRID_HASH_API std::int32_t SuperiorPower2(std::int32_t n);
