@@ -1,11 +1,11 @@
-# cmake --install: the public header, the three libraries, the CMake package
+# cmake --install: the public headers, the three libraries, the CMake package
 # (find_package(trailgrid CONFIG) -> trailgrid::trailgrid) and trailgrid.pc.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS trailgrid trailgrid_heap trailgrid_hash EXPORT trailgridTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES trailgrid/include/trailgrid/trailgrid.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trailgrid)
+install(FILES trailgrid/include/trailgrid/trailgrid.h trailgrid/include/trailgrid/searcher.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trailgrid)
 
 set(TRAILGRID_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/trailgrid)
 install(EXPORT trailgridTargets NAMESPACE trailgrid:: DESTINATION ${TRAILGRID_CMAKE_DIR})

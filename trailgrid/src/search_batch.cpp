@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "trailgrid/searcher.h"
+#include "usable_cores.h"
+
+namespace trailgrid {
+
+namespace {
+
+// NB: workers take queries in runs of up to this many, so that neighbouring
+// answers are mostly written by one thread and the shared counter is
+// touched rarely; short batches take runs short enough to keep every
+// thread busy to the end.
+constexpr std::size_t LongestRun = 8;
+
+// One worker's paths, back to back, in the order it answered them.
+struct WorkerPaths {
+    std::vector<PathPoint> Points;
+};
+
+struct Batch {
+    AreaHandle Area;
+    const Query* Queries;
+    std::size_t Count;
+    SearchKind Kind;
+    CornerRule Rule;
+    std::size_t RunLength;
+    std::atomic<std::size_t> Next{0};
+    BatchResults& Results;
+    // Per query: which worker holds its path, and where in its points.
+    std::vector<std::uint32_t> Owner;
+    std::vector<std::size_t> At;
+    std::vector<WorkerPaths> Workers;
+};
+
+// Answers query i into the batch's arrays; its path is appended to own.
+void Answer(Batch& batch, Searcher& searcher, PathList& path, std::size_t i, std::uint32_t worker) {
+    double length = 0;
+    SearchResult result = searcher.Search(batch.Kind, batch.Queries[i], &path, &length);
+    std::vector<PathPoint>& own = batch.Workers[worker].Points;
+    const std::size_t at = own.size();
+    try {
+        own.reserve(at + path.size());
+        for (const PathPoint& p : path) own.push_back(p);
+    } catch (const std::bad_alloc&) {
+        own.resize(at);
+        result = SearchResult::OutOfMemory;
+        length = 0;
+    }
+    batch.Results.Results[i] = result;
+    batch.Results.Lengths[i] = length;
+    batch.Results.Offsets[i + 1] = own.size() - at;
+    batch.Owner[i] = worker;
+    batch.At[i] = at;
+}
+
+void Work(Batch& batch, std::uint32_t worker) {
+    Searcher searcher(batch.Area, batch.Rule);
+    PathList path;
+    for (;;) {
+        const std::size_t first = batch.Next.fetch_add(batch.RunLength, std::memory_order_relaxed);
+        if (first >= batch.Count) return;
+        const std::size_t last = std::min(batch.Count, first + batch.RunLength);
+        for (std::size_t i = first; i < last; ++i) Answer(batch, searcher, path, i, worker);
+    }
+}
+
+// Turns the path sizes in Offsets[1..] into offsets and gathers the points.
+void Gather(Batch& batch) {
+    BatchResults& results = batch.Results;
+    results.Offsets[0] = 0;
+    for (std::size_t i = 0; i < batch.Count; ++i) results.Offsets[i + 1] += results.Offsets[i];
+    results.Points.resize(results.Offsets[batch.Count]);
+    for (std::size_t i = 0; i < batch.Count; ++i) {
+        const std::size_t size = results.Offsets[i + 1] - results.Offsets[i];
+        if (size == 0) continue;
+        const PathPoint* from = batch.Workers[batch.Owner[i]].Points.data() + batch.At[i];
+        std::memcpy(results.Points.data() + results.Offsets[i], from, size * sizeof(PathPoint));
+    }
+}
+
+// Runs the batch on up to threads threads, the calling one included; fewer
+// when the system will not start more. Returns how many ran.
+std::size_t RunWorkers(Batch& batch, std::size_t threads) {
+    std::vector<std::thread> started;
+    started.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            started.emplace_back(Work, std::ref(batch), static_cast<std::uint32_t>(t));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    Work(batch, 0);
+    for (std::thread& thread : started) thread.join();
+    return started.size() + 1;
+}
+
+}  // namespace
+
+TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind,
+                                      std::size_t threads, BatchResults& results, CornerRule rule) {
+    results.Results.clear();
+    results.Lengths.clear();
+    results.Offsets.clear();
+    results.Points.clear();
+    if (!area || (count > 0 && !queries)) return 0;
+    std::size_t wanted = threads == 0 ? UsableCores() : threads;
+    wanted = std::min(wanted, count);
+    try {
+        results.Offsets.assign(count + 1, 0);
+        if (count == 0) return 0;
+        results.Results.resize(count);
+        results.Lengths.resize(count);
+        const std::size_t run = std::clamp<std::size_t>(count / (wanted * 4), 1, LongestRun);
+        Batch batch{area, queries, count, kind, rule, run, {}, results, {}, {}, {}};
+        batch.Owner.resize(count);
+        batch.At.resize(count);
+        batch.Workers.resize(wanted);
+        const std::size_t ran = RunWorkers(batch, wanted);
+        Gather(batch);
+        return ran;
+    } catch (const std::bad_alloc&) {
+        results = BatchResults{};
+        return 0;
+    }
+}
+
+}  // namespace trailgrid

@@ -1,0 +1,195 @@
+#include "trailgrid/searcher.h"
+
+#include <new>
+
+#include "a_star.h"
+#include "area.h"
+#include "jump_search.h"
+#include "message.h"
+#include "trailgrid/hash.h"
+#include "trailgrid/heap.h"
+
+namespace trailgrid {
+
+namespace {
+
+// What a Searcher keeps between searches. NB: the table and the open list
+// are made at the first search that needs them, as the exports make theirs,
+// so that a Searcher that cannot have them reports it the way the exports
+// do, on every search until it can.
+struct SearcherState {
+    TrailgridArea* Area;
+    CornerRule Rule;
+    HashHandle Table = nullptr;
+    HeapHandle Heap = nullptr;
+
+    SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
+    SearcherState(const SearcherState&) = delete;
+    SearcherState& operator=(const SearcherState&) = delete;
+    ~SearcherState() {
+        if (Heap) Heap_Free(Heap);
+        if (Table) Hash_Free(Table);
+    }
+};
+
+SearchResult ResultOf(SearchOutcome outcome) {
+    switch (outcome) {
+    case SearchOutcome::Found: return SearchResult::Found;
+    case SearchOutcome::NoPath: return SearchResult::NoPath;
+    case SearchOutcome::OutOfMemory: return SearchResult::OutOfMemory;
+    case SearchOutcome::CostOverflow: return SearchResult::CostOverflow;
+    }
+    return SearchResult::OutOfMemory;
+}
+
+// Every search starts from empty components, so that LastRecords counts
+// its own records only, a refused search's none.
+void Begin(SearcherState& state) {
+    if (state.Table) Hash_Clear(state.Table);
+    if (state.Heap) state.Heap = Heap_Clear(state.Heap);
+}
+
+void MakeTable(SearcherState& state) {
+    if (!state.Table) {
+        const std::int32_t side = state.Area->Side;
+        state.Table = Hash_New(side / 10, 15, side);
+    }
+}
+
+void MakeHeap(SearcherState& state) {
+    if (!state.Heap) state.Heap = Heap_New();
+}
+
+SearchResult Refuse(PathList* path) {
+    if (path) path->Clear();
+    return SearchResult::RefusedEndpoints;
+}
+
+// As JPS_ONLY and JPS_pathfind.
+SearchResult JumpSearch(SearcherState* state, const Query& q, PathList* path, bool everyCell) {
+    if (!state || !state->Area) return Refuse(path);
+    Begin(*state);
+    const std::int32_t side = state->Area->Side;
+    if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side)) return Refuse(path);
+    MakeTable(*state);
+    if (path) path->Clear();
+    if (!state->Table) return SearchResult::OutOfMemory;
+    MakeHeap(*state);
+    if (!state->Heap) return SearchResult::OutOfMemory;
+    return ResultOf(FindJumpPath(ViewOf(state->Area), q.StartX, q.StartY, q.GoalX, q.GoalY, state->Table,
+                                 state->Heap, path, everyCell));
+}
+
+// As A_pathfind, which also leaves the list as it was when its components
+// cannot be had.
+SearchResult AStarSearch(SearcherState* state, const Query& q, PathList* path) {
+    if (!state || !state->Area) return Refuse(path);
+    Begin(*state);
+    const std::int32_t side = state->Area->Side;
+    if (!InInnerArea(q.StartX, q.StartY, side) || !InArea(q.GoalX, q.GoalY, side)) return Refuse(path);
+    MakeTable(*state);
+    MakeHeap(*state);
+    if (!state->Heap) ShowMessage("Error", "Can't get a new heap");
+    if (!state->Table) ShowMessage("Error", "Can't get a new hash Table");
+    if (!state->Heap || !state->Table) return SearchResult::OutOfMemory;
+    if (path) path->Clear();
+    return ResultOf(FindAStarPath(ViewOf(state->Area), q.StartX, q.StartY, q.GoalX, q.GoalY, state->Table,
+                                  state->Heap, path));
+}
+
+// The optimal searches under state->Rule. NB: the place where the octile
+// jump point search plugs in; until it does, every query is refused.
+SearchResult OptimalSearch(SearcherState* state, const Query&, PathList* path, double* length, bool) {
+    if (state) Begin(*state);
+    if (length) *length = 0;
+    return Refuse(path);
+}
+
+// Whether the two cells are joined. NB: the place where region labels
+// answer at once; until then a jump point search without a path decides.
+// A wall start may still lead out of its wall, hence the wall tests.
+bool Joined(SearcherState* state, const Query& q) {
+    if (state && state->Area) {
+        const std::int32_t side = state->Area->Side;
+        const AreaView view = ViewOf(state->Area);
+        if (InInnerArea(q.StartX, q.StartY, side) && InInnerArea(q.GoalX, q.GoalY, side) &&
+            (WallAt(view, q.StartX, q.StartY) || WallAt(view, q.GoalX, q.GoalY))) {
+            Begin(*state);
+            return false;
+        }
+    }
+    return JumpSearch(state, q, nullptr, false) == SearchResult::Found;
+}
+
+}  // namespace
+
+struct Searcher::State : SearcherState {
+    using SearcherState::SearcherState;
+};
+
+Searcher::Searcher(AreaHandle area, CornerRule rule) : state_(new (std::nothrow) State(area, rule)) {}
+
+Searcher::~Searcher() { delete state_; }
+
+Searcher::Searcher(Searcher&& other) noexcept : state_(other.state_) { other.state_ = nullptr; }
+
+Searcher& Searcher::operator=(Searcher&& other) noexcept {
+    if (this != &other) {
+        delete state_;
+        state_ = other.state_;
+        other.state_ = nullptr;
+    }
+    return *this;
+}
+
+AreaHandle Searcher::Area() const { return state_ ? state_->Area : nullptr; }
+
+CornerRule Searcher::Rule() const { return state_ ? state_->Rule : CornerRule::Corner; }
+
+void Searcher::SetRule(CornerRule rule) {
+    if (state_) state_->Rule = rule;
+}
+
+SearchResult Searcher::JumpPoints(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                                  PathList* path) {
+    return JumpSearch(state_, Query{startX, startY, goalX, goalY}, path, false);
+}
+
+SearchResult Searcher::JumpCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                                 PathList* path) {
+    return JumpSearch(state_, Query{startX, startY, goalX, goalY}, path, true);
+}
+
+SearchResult Searcher::AStar(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                             PathList* path) {
+    return AStarSearch(state_, Query{startX, startY, goalX, goalY}, path);
+}
+
+SearchResult Searcher::Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                               PathList* path, double* length) {
+    return OptimalSearch(state_, Query{startX, startY, goalX, goalY}, path, length, false);
+}
+
+SearchResult Searcher::OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                                    std::int32_t goalY, PathList* path, double* length) {
+    return OptimalSearch(state_, Query{startX, startY, goalX, goalY}, path, length, true);
+}
+
+SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* path, double* length) {
+    switch (kind) {
+    case SearchKind::JumpPoints: return JumpSearch(state_, query, path, false);
+    case SearchKind::JumpCells: return JumpSearch(state_, query, path, true);
+    case SearchKind::AStar: return AStarSearch(state_, query, path);
+    case SearchKind::Optimal: return OptimalSearch(state_, query, path, length, false);
+    case SearchKind::OptimalCells: return OptimalSearch(state_, query, path, length, true);
+    }
+    return Refuse(path);
+}
+
+bool Searcher::Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return Joined(state_, Query{x0, y0, x1, y1});
+}
+
+std::int64_t Searcher::LastRecords() const { return state_ ? Hash_Count(state_->Table) : 0; }
+
+}  // namespace trailgrid

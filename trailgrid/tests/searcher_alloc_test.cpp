@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "support/counting_malloc.h"
+#include "support/export_kinds.h"
+#include "support/random_area.h"
+#include "trailgrid/searcher.h"
+
+namespace {
+
+using trailgrid::Searcher;
+using trailgrid::SearchResult;
+
+// How many allocations the queries make, run once each.
+long AllocationsOf(Searcher& searcher, const ExportKind& kind, const std::vector<trailgrid::Query>& queries,
+                   PathList& path) {
+    const long before = allocations.load();
+    countAllocations = true;
+    for (const trailgrid::Query& q : queries) searcher.Search(kind.kind, q, &path);
+    countAllocations = false;
+    return allocations.load() - before;
+}
+
+// Once a Searcher and its list have met a set of queries, the same queries
+// again, in any order, allocate nothing; a query that reaches further
+// afterwards may.
+TEST(SearcherAllocations, NoneAfterWarmUp) {
+    if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    RandomArea area(256, 0.3, 31);
+    std::vector<trailgrid::Query> queries = RandomQueries(256, 60, 32, 20);
+    const std::vector<trailgrid::Query> reversed(queries.rbegin(), queries.rend());
+    for (const ExportKind& k : exportKinds) {
+        Searcher searcher(area.Handle());
+        PathList path;
+        std::size_t found = 0;
+        for (const trailgrid::Query& q : queries) found += searcher.Search(k.kind, q, &path) == SearchResult::Found;
+        ASSERT_GT(found, 10u) << k.name;
+        EXPECT_EQ(AllocationsOf(searcher, k, queries, path), 0) << k.name;
+        EXPECT_EQ(AllocationsOf(searcher, k, reversed, path), 0) << k.name << ", reversed";
+    }
+}
+
+// The probe itself: a search with fresh components does allocate, so a
+// count of zero above is not an interposer that sees nothing.
+TEST(SearcherAllocations, AFirstSearchIsCounted) {
+    if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    RandomArea area(64, 0.0, 0);
+    for (const ExportKind& k : exportKinds) {
+        Searcher searcher(area.Handle());
+        PathList path;
+        EXPECT_GT(AllocationsOf(searcher, k, {{1, 1, 62, 62}}, path), 0) << k.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Random areas and queries from fixed seeds, for comparing searches.
+#ifndef TRAILGRID_TESTS_RANDOM_AREA_H
+#define TRAILGRID_TESTS_RANDOM_AREA_H
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "trailgrid/searcher.h"
+#include "trailgrid/trailgrid.h"
+
+// An area of side x side whose inner cells are walls with the given chance,
+// deleted on scope exit.
+class RandomArea {
+public:
+    RandomArea(std::int32_t side, double wallChance, std::uint32_t seed) : side_(side), handle_(CreateArea(side)) {
+        std::mt19937 random(seed);
+        std::bernoulli_distribution wall(wallChance);
+        for (std::int32_t y = 1; y < side - 1; ++y)
+            for (std::int32_t x = 1; x < side - 1; ++x)
+                if (wall(random)) AddWall(x, y, handle_);
+    }
+    ~RandomArea() { DeleteArea(handle_); }
+    RandomArea(const RandomArea&) = delete;
+    RandomArea& operator=(const RandomArea&) = delete;
+
+    AreaHandle Handle() const { return handle_; }
+    std::int32_t Side() const { return side_; }
+
+private:
+    std::int32_t side_;
+    AreaHandle handle_;
+};
+
+// count queries with endpoints mostly on inner cells, walls included; one
+// in outside draws an endpoint from one cell beyond the area to one inside
+// it, so that the border and the outside are asked too.
+inline std::vector<trailgrid::Query> RandomQueries(std::int32_t side, std::size_t count, std::uint32_t seed,
+                                                   std::int32_t outside = 0) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
+    std::uniform_int_distribution<std::int32_t> any(-1, side);
+    std::uniform_int_distribution<std::int32_t> chance(0, outside > 0 ? outside - 1 : 0);
+    const auto coordinate = [&] { return outside > 0 && chance(random) == 0 ? any(random) : inner(random); };
+    std::vector<trailgrid::Query> queries;
+    for (std::size_t i = 0; i < count; ++i)
+        queries.push_back(trailgrid::Query{coordinate(), coordinate(), coordinate(), coordinate()});
+    return queries;
+}
+
+inline std::string Describe(const trailgrid::Query& q) {
+    std::ostringstream out;
+    out << "from (" << q.StartX << ", " << q.StartY << ") to (" << q.GoalX << ", " << q.GoalY << ")";
+    return out.str();
+}
+
+inline std::vector<PathPoint> PointsOf(const PathList& list) { return {list.begin(), list.end()}; }
+
+inline bool operator==(const PathPoint& a, const PathPoint& b) { return a.X == b.X && a.Y == b.Y; }
+
+inline void PrintTo(const PathPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
+
+#endif
