@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <queue>
 #include <utility>
 #include <vector>
 
 #include "support/export_kinds.h"
 #include "support/message_recorder.h"
 #include "support/random_area.h"
-#include "area_view.h"
+#include "support/reachable.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -181,40 +180,14 @@ TEST(Searcher, LastRecordsCountsTheLastSearch) {
     EXPECT_EQ(searcher.LastRecords(), 62 * 62 - 59 - 8 - 1);
 }
 
-// The cells reached from (x, y) by the eight moves, a diagonal refused only
-// between two walls: a plain flood fill.
-std::vector<std::uint8_t> Reached(AreaHandle area, std::int32_t side, std::int32_t x, std::int32_t y) {
-    std::vector<std::uint8_t> seen(static_cast<std::size_t>(side) * side, 0);
-    std::queue<std::pair<std::int32_t, std::int32_t>> open;
-    seen[y * side + x] = 1;
-    open.push({x, y});
-    while (!open.empty()) {
-        const auto [cx, cy] = open.front();
-        open.pop();
-        for (std::int32_t dy = -1; dy <= 1; ++dy)
-            for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                const std::int32_t nx = cx + dx, ny = cy + dy;
-                if (IsWall(nx, ny, area) || seen[ny * side + nx]) continue;
-                if (dx != 0 && dy != 0 && IsWall(cx + dx, cy, area) && IsWall(cx, cy + dy, area)) continue;
-                seen[ny * side + nx] = 1;
-                open.push({nx, ny});
-            }
-    }
-    return seen;
-}
-
-bool InsideFree(const RandomArea& area, std::int32_t x, std::int32_t y) {
-    return InArea(x, y, area.Side()) && IsWall(x, y, area.Handle()) == 0;
-}
-
-TEST(Searcher, ConnectedAgreesWithAFloodFill) {
+TEST(Searcher, ConnectedAgreesWithTheReference) {
     for (const AreaCase& c : areaCases) {
         RandomArea area(c.side, c.wallChance, c.seed);
+        const Grid cells = area.Read();
         Searcher searcher(area.Handle());
         for (const trailgrid::Query& q : RandomQueries(c.side, 60, c.seed + 200, 8)) {
-            bool expected = false;
-            if (InsideFree(area, q.StartX, q.StartY) && InsideFree(area, q.GoalX, q.GoalY))
-                expected = Reached(area.Handle(), c.side, q.StartX, q.StartY)[q.GoalY * c.side + q.GoalX] == 1;
+            const bool expected = !cells.Wall(q.StartX, q.StartY) && !cells.Wall(q.GoalX, q.GoalY) &&
+                                  Reachable(cells, {q.StartX, q.StartY}, {q.GoalX, q.GoalY});
             ASSERT_EQ(searcher.Connected(q.StartX, q.StartY, q.GoalX, q.GoalY), expected)
                 << "side " << c.side << ", seed " << c.seed << ", " << Describe(q);
         }

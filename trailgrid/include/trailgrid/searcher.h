@@ -2,7 +2,10 @@
 //
 // A Searcher is made for one area and keeps its own node table and open
 // list, reused from query to query: once warmed up, a query allocates only
-// when it reaches more cells, or returns a longer path, than any before it.
+// when it reaches more cells, or returns a longer path, than any before it
+// (or cells of a part of the area that no query before it reached: the
+// table grows by pages of 16 x 16 cells). Its table and open list are made
+// at its first search; a moved-from Searcher has no area.
 //
 //   trailgrid::Searcher searcher(area);            // one per thread
 //   PathList path;
@@ -132,10 +135,14 @@ struct BatchResults {
 };
 
 // Runs count queries of one kind on area with threads threads (0: every
-// core the process may run on), one Searcher each, and fills results
-// [replacing what it held] exactly as running them one by one would.
-// Returns the number of threads used; 0 when nothing ran (a null area, or
-// memory for the results could not be had, results then empty).
+// core the process may run on, from its CPU affinity), one Searcher each,
+// and fills results [replacing what it held] exactly as running them one by
+// one would. Never more threads than queries; fewer when the system starts
+// no more. queries may be null when count is 0. Returns the number of
+// threads used; 0 when nothing ran: count 0 (results then hold no answers,
+// Offsets just {0}), a null area or null queries, or memory for the results
+// that could not be had (results then empty). A path that could not be
+// stored gives OutOfMemory for its query.
 TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind,
                                       std::size_t threads, BatchResults& results,
                                       CornerRule rule = CornerRule::Corner);

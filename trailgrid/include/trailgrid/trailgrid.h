@@ -34,8 +34,9 @@
 // side^2 / 4 bytes in all (64 KiB for 512, 16 MiB for 8192). A search
 // allocates its node table and open list for the length of the call.
 //
-// Threads: the library keeps one selected area for the whole process and
-// takes no locks. Calls must not overlap; use it from one thread at a time.
+// Threads: the exports go through one selected area for the whole process,
+// so no two calls may overlap. To search one area from many threads at
+// once, see trailgrid/searcher.h.
 //
 // Results: 0 means failure, refusal or "no", non-zero success. What a caller
 // can cause (a refused wall, a failed allocation) is also reported through

@@ -11,27 +11,25 @@
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
-// An area of side x side whose inner cells are walls with the given chance,
-// deleted on scope exit.
-class RandomArea {
+#include "grid.h"
+#include "path_point_text.h"
+#include "test_area.h"
+
+// side x side cells, each inner one a wall with the given chance.
+inline Grid RandomWalls(std::int32_t side, double wallChance, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::bernoulli_distribution wall(wallChance);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (wall(random)) cells.Set(x, y, true);
+    return cells;
+}
+
+class RandomArea : public TestArea {
 public:
-    RandomArea(std::int32_t side, double wallChance, std::uint32_t seed) : side_(side), handle_(CreateArea(side)) {
-        std::mt19937 random(seed);
-        std::bernoulli_distribution wall(wallChance);
-        for (std::int32_t y = 1; y < side - 1; ++y)
-            for (std::int32_t x = 1; x < side - 1; ++x)
-                if (wall(random)) AddWall(x, y, handle_);
-    }
-    ~RandomArea() { DeleteArea(handle_); }
-    RandomArea(const RandomArea&) = delete;
-    RandomArea& operator=(const RandomArea&) = delete;
-
-    AreaHandle Handle() const { return handle_; }
-    std::int32_t Side() const { return side_; }
-
-private:
-    std::int32_t side_;
-    AreaHandle handle_;
+    RandomArea(std::int32_t side, double wallChance, std::uint32_t seed)
+        : TestArea(RandomWalls(side, wallChance, seed)) {}
 };
 
 // count queries with endpoints mostly on inner cells, walls included; one
@@ -55,11 +53,5 @@ inline std::string Describe(const trailgrid::Query& q) {
     out << "from (" << q.StartX << ", " << q.StartY << ") to (" << q.GoalX << ", " << q.GoalY << ")";
     return out.str();
 }
-
-inline std::vector<PathPoint> PointsOf(const PathList& list) { return {list.begin(), list.end()}; }
-
-inline bool operator==(const PathPoint& a, const PathPoint& b) { return a.X == b.X && a.Y == b.Y; }
-
-inline void PrintTo(const PathPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
 
 #endif
