@@ -8,11 +8,13 @@
 #include "area.h"
 #include "call_components.h"
 #include "corners.h"
+#include "diagonal_run.h"
 #include "leg_cells.h"
 #include "message.h"
 #include "scan.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/heap.h"
+#include "wide_code.h"
 
 namespace {
 
@@ -92,41 +94,20 @@ bool Jump(Search& search, SearchNode* c, std::int32_t r, bool alongX, std::int32
     return alongX ? AddSuccessor(search, c, r, c->Y, code) : AddSuccessor(search, c, c->X, r, code);
 }
 
-// Walks one diagonal from c, scanning the row and the column of every cell
-// it reaches; all that they find is a successor of c itself. The step is a
-// constant of each of the four runs, so that the loop keeps its few values
-// in registers across the scan calls.
+// All that a diagonal run from c finds is a successor of c itself.
 template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
-bool Run(Search& search, SearchNode* c) {
-    constexpr auto alongRow = SX > 0 ? &ScanLineForward : &ScanLineBackward;
-    constexpr auto alongColumn = SY > 0 ? &ScanLineForward : &ScanLineBackward;
-    const AreaView& area = search.Area;
-    const std::uint8_t* const rows = area.RowBitmap;
-    // NB: the wall test on local copies, which the compiler keeps in
-    // registers across the scan calls.
-    const std::int64_t stride = area.BytesPerRow;
-    const auto wall = [rows, stride](std::int32_t x, std::int32_t y) {
-        return (rows[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
-    };
-    std::int32_t cx = c->X;
-    std::int32_t cy = c->Y;
-    for (;;) {
-        if (wall(cx + SX, cy) && wall(cx, cy + SY)) return true;
-        cx += SX;
-        cy += SY;
-        if (wall(cx, cy)) return true;
-        const std::int32_t r = alongRow(area, cx, cy, rows, search.GoalX, search.GoalY);
-        if (r != 0 && !AddSuccessor(search, c, r, cy, Code)) return false;
-        const std::int32_t q = alongColumn(area, cy, cx, area.ColumnBitmap, search.GoalY, search.GoalX);
-        if (q != 0 && !AddSuccessor(search, c, cx, q, Code)) return false;
-    }
+[[gnu::always_inline]] inline bool Run(Search& search, SearchNode* c) {
+    return WalkDiagonal<SX, SY>(search.Area, c->X, c->Y, search.GoalX, search.GoalY,
+                                [&search, c](std::int32_t x, std::int32_t y) {
+                                    return AddSuccessor(search, c, x, y, Code);
+                                });
 }
 
 // Offers every successor of c in the fixed order east, west, south, north,
 // then the four diagonal runs; a record never searches back the way it came.
 // A jump whose first cell is a wall would return Side and find nothing, so
 // a single wall test stands in for it; narrow corridors are full of them.
-bool Expand(Search& search, SearchNode* c) {
+[[gnu::always_inline]] inline bool Expand(Search& search, SearchNode* c) {
     const std::int32_t x = c->X;
     const std::int32_t y = c->Y;
     const std::int32_t gx = search.GoalX;
@@ -151,6 +132,28 @@ bool Expand(Search& search, SearchNode* c) {
     if (from != SouthEast && !Run<NorthWest, -1, -1>(search, c)) return false;
     return true;
 }
+
+// Takes records from the open list and expands them until the goal's record
+// comes out, which it returns; null when the list runs dry or a successor
+// fails. The goal counts only when its record leaves the open list: a
+// cheaper way to it may still be found until then. A successor that could
+// not be stored or queued gives no path rather than one that may miss its
+// shortest way.
+[[gnu::always_inline]] inline SearchNode* ExpandUntilGoalInline(Search& search) {
+    while (Heap_Size(search.Heap) != 0) {
+        SearchNode* c = Heap_GetMin(search.Heap);
+        if (c->X == search.GoalX && c->Y == search.GoalY) return c;
+        if (!Expand(search, c)) return nullptr;
+        c->State = Closed;
+    }
+    return nullptr;
+}
+
+// The same loop as portable code and, where built, as x86-64-v3 code.
+SearchNode* ExpandUntilGoal(Search& search) { return ExpandUntilGoalInline(search); }
+#if TRAILGRID_HAS_WIDE_CODE
+TRAILGRID_WIDE_TARGET SearchNode* ExpandUntilGoalWide(Search& search) { return ExpandUntilGoalInline(search); }
+#endif
 
 // Puts the parent chain from the goal's record back to the start into the
 // empty list, each point in front of the one before, then corners the legs.
@@ -178,20 +181,11 @@ SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32
     }
 
     Search search{table, heap, goalX, goalY, area, SearchOutcome::NoPath};
-    SearchNode* goal = nullptr;
-    while (Heap_Size(search.Heap) != 0) {
-        SearchNode* c = Heap_GetMin(search.Heap);
-        // The goal counts only when its record leaves the open list: a
-        // cheaper way to it may still be found until then.
-        if (c->X == goalX && c->Y == goalY) {
-            goal = c;
-            break;
-        }
-        // A successor that could not be stored or queued: no path rather
-        // than one that may miss its shortest way.
-        if (!Expand(search, c)) break;
-        c->State = Closed;
-    }
+#if TRAILGRID_HAS_WIDE_CODE
+    SearchNode* goal = WideCodeEnabled() ? ExpandUntilGoalWide(search) : ExpandUntilGoal(search);
+#else
+    SearchNode* goal = ExpandUntilGoal(search);
+#endif
     heap = search.Heap;
     if (!goal) return search.Failure;
     if (!path) return SearchOutcome::Found;

@@ -1,0 +1,124 @@
+#include "diagonal_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "area.h"
+#include "scan.h"
+#include "support/test_area.h"
+#include "trailgrid/trailgrid.h"
+
+namespace {
+
+using Finds = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The run cell by cell: the wall tests through WallAt and a fresh scan of
+// each cell's row and column, so that no word is carried.
+template <std::int32_t SX, std::int32_t SY>
+Finds ReferenceRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY) {
+    Finds finds;
+    for (;;) {
+        if (WallAt(area, x + SX, y) && WallAt(area, x, y + SY)) return finds;
+        x += SX;
+        y += SY;
+        if (WallAt(area, x, y)) return finds;
+        const std::int32_t r = SX > 0 ? ScanLineForward(area, x, y, area.RowBitmap, goalX, goalY)
+                                      : ScanLineBackward(area, x, y, area.RowBitmap, goalX, goalY);
+        if (r != 0) finds.emplace_back(r, y);
+        const std::int32_t q = SY > 0 ? ScanLineForward(area, y, x, area.ColumnBitmap, goalY, goalX)
+                                      : ScanLineBackward(area, y, x, area.ColumnBitmap, goalY, goalX);
+        if (q != 0) finds.emplace_back(x, q);
+    }
+}
+
+// What WalkDiagonal reports, with found refusing its call number stopAt
+// (none for a negative stopAt); the result tells whether the run ended.
+template <std::int32_t SX, std::int32_t SY>
+std::pair<bool, Finds> Walk(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX,
+                            std::int32_t goalY, int stopAt) {
+    Finds finds;
+    const bool ended = WalkDiagonal<SX, SY>(area, x, y, goalX, goalY, [&finds, stopAt](std::int32_t fx, std::int32_t fy) {
+        finds.emplace_back(fx, fy);
+        return static_cast<int>(finds.size()) != stopAt + 1;
+    });
+    return {ended, finds};
+}
+
+template <std::int32_t SX, std::int32_t SY>
+void ExpectSameRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY,
+                   std::mt19937& random, int& reported, const char* setting) {
+    const Finds expected = ReferenceRun<SX, SY>(area, x, y, goalX, goalY);
+    const auto [ended, finds] = Walk<SX, SY>(area, x, y, goalX, goalY, -1);
+    if ((!ended || finds != expected) && reported++ < 10) {
+        ADD_FAILURE() << setting << ": run (" << SX << ", " << SY << ") from (" << x << ", " << y << ") goal ("
+                      << goalX << ", " << goalY << "): " << finds.size() << " finds, expected " << expected.size();
+    }
+    if (expected.empty()) return;
+    // A refused find ends the run at once.
+    const int stopAt = static_cast<int>(random() % expected.size());
+    const auto [stopped, partial] = Walk<SX, SY>(area, x, y, goalX, goalY, stopAt);
+    const Finds prefix(expected.begin(), expected.begin() + stopAt + 1);
+    if ((stopped || partial != prefix) && reported++ < 10) {
+        ADD_FAILURE() << setting << ": run (" << SX << ", " << SY << ") from (" << x << ", " << y
+                      << ") refused at find " << stopAt << " but went on";
+    }
+}
+
+// Random areas of sides that put lines at every offset of the carried words
+// (24 has an odd stride of three bytes), runs from every free cell of the
+// small ones and from a sample on the large ones, with goals off the run, on
+// its diagonal and on the rows and columns that it scans.
+TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
+    struct Setting {
+        std::int32_t side;
+        int areas;
+        int startsPerArea;  // 0 for every inner cell
+    };
+    SetMessageHandler([](const char*, const char*, void*) {}, nullptr);  // side 24 is no power of two
+    int reported = 0;
+    std::uint32_t seed = 1;
+    for (const Setting setting : {Setting{16, 30, 0}, Setting{24, 20, 0}, Setting{64, 12, 0}, Setting{256, 6, 3000},
+                                  Setting{1024, 2, 3000}}) {
+        for (int n = 0; n < setting.areas; ++n, ++seed) {
+            std::mt19937 random(seed);
+            const std::int32_t side = setting.side;
+            const std::uint32_t density = random() % 50;  // percent
+            const TestArea area(side);
+            for (std::int32_t y = 1; y < side - 1; ++y)
+                for (std::int32_t x = 1; x < side - 1; ++x)
+                    if (random() % 100 < density) AddWall(x, y, area.Handle());
+            const AreaView view = ViewOf(area.Handle());
+            const std::string name = "seed " + std::to_string(seed) + ", side " + std::to_string(side);
+            std::vector<std::pair<std::int32_t, std::int32_t>> starts;
+            if (setting.startsPerArea == 0) {
+                for (std::int32_t y = 1; y < side - 1; ++y)
+                    for (std::int32_t x = 1; x < side - 1; ++x) starts.emplace_back(x, y);
+            } else {
+                for (int i = 0; i < setting.startsPerArea; ++i)
+                    starts.emplace_back(1 + random() % (side - 2), 1 + random() % (side - 2));
+            }
+            for (const auto& [x, y] : starts) {
+                if (WallAt(view, x, y)) continue;
+                const std::int32_t d = static_cast<std::int32_t>(random() % side);
+                const std::int32_t other = static_cast<std::int32_t>(random() % side);
+                const std::pair<std::int32_t, std::int32_t> goals[] = {
+                    {other, static_cast<std::int32_t>(random() % side)}, {x + d, y + d}, {x - d, y + d},
+                    {other, y + d}, {x - d, other}, {-1, y + d}};
+                for (const auto& [gx, gy] : goals) {
+                    ExpectSameRun<+1, +1>(view, x, y, gx, gy, random, reported, name.c_str());
+                    ExpectSameRun<+1, -1>(view, x, y, gx, gy, random, reported, name.c_str());
+                    ExpectSameRun<-1, +1>(view, x, y, gx, gy, random, reported, name.c_str());
+                    ExpectSameRun<-1, -1>(view, x, y, gx, gy, random, reported, name.c_str());
+                }
+            }
+        }
+    }
+    SetMessageHandler(nullptr, nullptr);
+    EXPECT_EQ(reported, 0);
+}
+
+}  // namespace
