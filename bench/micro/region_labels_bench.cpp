@@ -40,7 +40,7 @@ void Relabel(benchmark::State& state, AreaHandle area) {
         benchmark::DoNotOptimize(LabelRegions(labels, ViewOf(area)));
         benchmark::ClobberMemory();
     }
-    state.counters["runs"] = static_cast<double>(labels.Runs.size());
+    state.counters["runs"] = static_cast<double>(labels.RunSets.size());
     state.counters["regions"] = static_cast<double>(labels.Parent.size());
     DeleteArea(area);
 }

@@ -1,9 +1,11 @@
 #include "region_labels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "area.h"
@@ -11,8 +13,8 @@
 namespace {
 
 constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
 constexpr std::uint32_t NoSet = ~std::uint32_t{0};
-constexpr std::uint32_t ShortRun = 8;
 
 // Eight bytes of a row as one big-endian word, the lowest x in bit 63.
 // NB: memcpy keeps the load free of alignment and aliasing trouble; the
@@ -33,66 +35,79 @@ inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_
     return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
 }
 
-std::uint32_t FindRun(std::uint32_t* links, std::uint32_t r) {
-    while (links[r] != r) {
-        links[r] = links[links[r]];
-        r = links[r];
-    }
-    return r;
+// The first cells of the runs of a word: free cells whose left neighbour
+// (the bit above, or bit 0 of the word before: carried) is a wall.
+inline std::uint64_t FirstCells(std::uint64_t free, std::uint64_t carried) {
+    return free & ~((free >> 1) | (carried << 63));
 }
 
-// Appends the runs of row y, a run that reaches the end of a word going on
-// into the next.
-void AddRowRuns(std::vector<FreeRun>& runs, const AreaView& area, std::int64_t y) {
-    const std::int64_t words = (area.BytesPerRow + 7) / 8;
-    bool open = false;
-    for (std::int64_t w = 0; w < words; ++w) {
-        std::uint64_t free = FreeCells(area, y, w);
-        const bool carried = open;
-        open = false;
-        while (free) {
-            const int begin = std::countl_zero(free);
-            const int end = std::countl_zero(~free & (AllOnes >> begin));  // 64: reaches the word's end
-            const auto x1 = static_cast<std::uint32_t>(64 * w + end);
-            if (carried && begin == 0) {
-                runs.back().End = x1;
-            } else {
-                runs.push_back(FreeRun{static_cast<std::uint32_t>(64 * w + begin), x1});
-            }
-            open = end == 64;
-            free = open ? 0 : free & (AllOnes >> end);
-        }
-    }
+// The run of cell b of word i, counted over the whole area [the cell free
+// when labelled].
+[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts, std::int64_t i,
+                           int b) {
+    return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
 }
 
-// Links each run of a row to the runs above it that share a column: runs
-// that touch only at a corner stay apart. NB: the lower root always wins, so
+// Joins the sets of runs a and b by Rem's union-find with splicing: both
+// walk up at once, the higher one hooked below the lower as they go, and the
+// walk ends where they meet. NB: a link always points to a lower run, so
 // every run links to a run before it; the region numbering relies on that.
-void JoinRows(const FreeRun* runs, std::uint32_t* links, std::uint32_t above, std::uint32_t row,
-              std::uint32_t end) {
-    std::uint32_t i = above;
-    for (std::uint32_t j = row; j < end; ++j) {
-        links[j] = j;
-        while (i < row && runs[i].End <= runs[j].Begin) ++i;
-        std::uint32_t root = j;
-        for (std::uint32_t k = i; k < row && runs[k].Begin < runs[j].End; ++k) {
-            const std::uint32_t r = FindRun(links, k);
-            if (r < root) {
-                links[root] = r;
-                root = r;
-            } else if (r > root) {
-                links[r] = root;
-            }
+inline void JoinRuns(std::uint32_t* links, std::uint32_t a, std::uint32_t b) {
+    while (links[a] != links[b]) {
+        if (links[a] < links[b]) std::swap(a, b);
+        const std::uint32_t next = links[a];
+        if (next == a) {
+            links[a] = links[b];
+            return;
         }
+        links[a] = links[b];
+        a = next;
     }
 }
 
-std::int64_t CellIndex(const AreaView& area, std::int32_t x, std::int32_t y) {
-    return static_cast<std::int64_t>(y) * area.Side + x;
+// Joins the runs of row y to those of the row above wherever they share a
+// column, once for each stretch of shared columns: runs that touch only at
+// a corner stay apart.
+[[gnu::always_inline]] inline void JoinToRowAbove(RegionLabels& labels, std::int64_t y) {
+    const std::int64_t words = labels.WordsPerRow;
+    const std::uint64_t* free = labels.Free.data();
+    const std::uint64_t* runStarts = labels.RunStarts.data();
+    const std::uint32_t* runsBefore = labels.RunsBefore.data();
+    std::uint32_t* links = labels.RunSets.data();
+    std::uint64_t carried = 0;
+    for (std::int64_t w = 0; w < words; ++w) {
+        const std::int64_t below = y * words + w;
+        const std::int64_t above = below - words;
+        const std::uint64_t shared = free[above] & free[below];
+        std::uint64_t contacts = FirstCells(shared, carried);
+        carried = shared & 1;
+        while (contacts) {
+            const int b = std::countl_zero(contacts);
+            contacts ^= FirstCell >> b;
+            JoinRuns(links, RunOf(runsBefore, runStarts, above, b), RunOf(runsBefore, runStarts, below, b));
+        }
+    }
 }
 
 bool IsFree(const AreaView& area, std::int32_t x, std::int32_t y) {
     return InArea(x, y, area.Side) && !WallAt(area, x, y);
+}
+
+std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(labels.WordsPerRow) * 64 +
+           static_cast<std::uint64_t>(x);
+}
+
+// The set of a free cell: its run's when it was free at the relabel and has
+// stayed so, else the one it got when freed; NoSet when it has none, which
+// fresh labels never show. Reads only, so that many threads may ask at once.
+std::uint32_t SetOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    const std::int64_t i = y * labels.WordsPerRow + (x >> 6);
+    const int b = x & 63;
+    if (labels.Free[i] & (FirstCell >> b))
+        return labels.RunSets[RunOf(labels.RunsBefore.data(), labels.RunStarts.data(), i, b)];
+    const auto freed = labels.Freed.find(CellKey(labels, x, y));
+    return freed == labels.Freed.end() ? NoSet : freed->second;
 }
 
 // The region of a set. Reads only, so that many threads may ask at once.
@@ -131,7 +146,9 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
         const std::int32_t nx = x + SideX[i];
         const std::int32_t ny = y + SideY[i];
         if (WallAt(area, nx, ny)) continue;
-        const std::uint32_t region = FindRegion(labels, labels.Cells[CellIndex(area, nx, ny)]);
+        const std::uint32_t set = SetOfCell(labels, nx, ny);
+        if (set == NoSet) return false;
+        const std::uint32_t region = FindRegion(labels, set);
         joined = joined == NoSet ? region : UniteRegions(labels, joined, region);
     }
     if (joined == NoSet) {
@@ -144,8 +161,19 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
             return false;
         }
     }
-    labels.Cells[CellIndex(area, x, y)] = joined;
+    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
+    try {
+        labels.Freed[CellKey(labels, x, y)] = joined;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+// A new wall that cannot split leaves its run in the labels; the cell is no
+// longer counted free there, so that freeing it again joins it afresh.
+void ForgetFreeCell(RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    labels.Free[y * labels.WordsPerRow + (x >> 6)] &= ~(FirstCell >> (x & 63));
 }
 
 // Whether free ring cells, bit i for ring position i (clockwise from north,
@@ -187,37 +215,57 @@ Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t
     if (!IsFree(view, x0, y0) || !IsFree(view, x1, y1)) return Joining::NotFree;
     const RegionLabels* labels = FreshLabels(area);
     if (!labels) return Joining::Unknown;
-    const std::uint32_t a = RegionOf(*labels, labels->Cells[CellIndex(view, x0, y0)]);
-    const std::uint32_t b = RegionOf(*labels, labels->Cells[CellIndex(view, x1, y1)]);
-    return a == b ? Joining::Joined : Joining::Apart;
+    const std::uint32_t a = SetOfCell(*labels, x0, y0);
+    const std::uint32_t b = SetOfCell(*labels, x1, y1);
+    if (a == NoSet || b == NoSet) return Joining::Unknown;
+    return RegionOf(*labels, a) == RegionOf(*labels, b) ? Joining::Joined : Joining::Apart;
 }
 
 }  // namespace
 
-bool LabelRegions(RegionLabels& labels, const AreaView& area) {
-    if (area.Side > LargestLabelledSide) return false;
+namespace {
+
+// The relabel's body, compiled once for any CPU and once for one with a
+// popcount instruction, which the run counts use at every contact.
+[[gnu::always_inline]] inline bool LabelFromScratch(RegionLabels& labels, const AreaView& area) {
     const std::int64_t side = area.Side;
-    std::vector<FreeRun>& runs = labels.Runs;
-    std::vector<std::uint32_t>& links = labels.RunLinks;
+    const std::int64_t words = (area.BytesPerRow + 7) / 8;
+    const auto wordCount = static_cast<std::size_t>(side * words);
+    labels.WordsPerRow = words;
     try {
-        labels.Cells.resize(static_cast<std::size_t>(side * side + ShortRun));
-        labels.RowStart.resize(static_cast<std::size_t>(side + 1));
-        runs.clear();
-        for (std::int64_t y = 0; y < side; ++y) {
-            labels.RowStart[y] = static_cast<std::uint32_t>(runs.size());
-            AddRowRuns(runs, area, y);
-        }
-        labels.RowStart[side] = static_cast<std::uint32_t>(runs.size());
-        links.resize(runs.size());
+        labels.Free.resize(wordCount);
+        labels.RunStarts.resize(wordCount);
+        labels.RunsBefore.resize(wordCount);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const std::uint32_t* rowStart = labels.RowStart.data();
-    JoinRows(runs.data(), links.data(), 0, 0, rowStart[1]);
-    for (std::int64_t y = 1; y < side; ++y)
-        JoinRows(runs.data(), links.data(), rowStart[y - 1], rowStart[y], rowStart[y + 1]);
+    std::uint64_t runs = 0;
+    for (std::int64_t y = 0; y < side; ++y) {
+        std::uint64_t carried = 0;
+        for (std::int64_t w = 0; w < words; ++w) {
+            const std::int64_t i = y * words + w;
+            const std::uint64_t free = FreeCells(area, y, w);
+            const std::uint64_t starts = FirstCells(free, carried);
+            carried = free & 1;
+            labels.Free[i] = free;
+            labels.RunStarts[i] = starts;
+            labels.RunsBefore[i] = static_cast<std::uint32_t>(runs);
+            runs += static_cast<std::uint64_t>(std::popcount(starts));
+        }
+    }
 
-    // Every link points to an earlier run, whose entry already holds its region.
+    // The run links become the runs' sets below.
+    std::vector<std::uint32_t>& links = labels.RunSets;
+    try {
+        links.resize(static_cast<std::size_t>(runs));
+        labels.Freed.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::iota(links.begin(), links.end(), std::uint32_t{0});
+    for (std::int64_t y = 1; y < side; ++y) JoinToRowAbove(labels, y);
+
+    // Every link points to an earlier run, whose entry already holds its set.
     std::uint32_t regions = 0;
     for (std::uint32_t r = 0; r < links.size(); ++r) links[r] = links[r] == r ? regions++ : links[links[r]];
     try {
@@ -227,23 +275,32 @@ bool LabelRegions(RegionLabels& labels, const AreaView& area) {
         return false;
     }
     std::iota(labels.Parent.begin(), labels.Parent.end(), std::uint32_t{0});
-
-    // NB: a short run is written as a block of ShortRun cells, left to right:
-    // what spills over is a wall or a cell that a later run writes again; the
-    // spare cells after the last row take what spills from there.
-    for (std::int64_t y = 0; y < side; ++y) {
-        std::uint32_t* row = labels.Cells.data() + y * side;
-        for (std::uint32_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
-            std::uint32_t* cell = row + runs[r].Begin;
-            const std::uint32_t region = links[r];
-            if (runs[r].End - runs[r].Begin <= ShortRun) {
-                for (std::uint32_t k = 0; k < ShortRun; ++k) cell[k] = region;
-            } else {
-                std::fill(cell, row + runs[r].End, region);
-            }
-        }
-    }
     return true;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("popcnt")]] bool LabelWithPopcount(RegionLabels& labels, const AreaView& area) {
+    return LabelFromScratch(labels, area);
+}
+#endif
+
+}  // namespace
+
+bool LabelRegions(RegionLabels& labels, const AreaView& area) {
+    if (area.Side > LargestLabelledSide) return false;
+#if defined(__x86_64__)
+    static const bool popcount = __builtin_cpu_supports("popcnt");
+    if (popcount) return LabelWithPopcount(labels, area);
+#endif
+    return LabelFromScratch(labels, area);
+}
+
+std::size_t FreedCellsKept(std::int32_t side) {
+    return static_cast<std::size_t>(std::max<std::int64_t>(1024, static_cast<std::int64_t>(side) * side / 64));
+}
+
+std::uint32_t RegionOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    return RegionOf(labels, SetOfCell(labels, x, y));
 }
 
 // NB: exactly one thread relabels for a given count; the others wait on the
@@ -286,7 +343,12 @@ void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wa
     // ring and its neighbours inside the area.
     const AreaView view = ViewOf(area);
     const bool isWall = WallAt(view, x, y) != 0;
-    const bool kept = isWall == wasWall || (isWall ? CannotSplit(view, x, y) : JoinFreedCell(*labels, view, x, y));
+    bool kept = isWall == wasWall;
+    if (!kept && isWall && CannotSplit(view, x, y)) {
+        ForgetFreeCell(*labels, x, y);
+        kept = true;
+    }
+    if (!kept && !isWall) kept = JoinFreedCell(*labels, view, x, y);
     if (kept) labels->FreshAt.store(edits, std::memory_order_release);
 }
 

@@ -12,21 +12,19 @@
 #define TRAILGRID_REGION_LABELS_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "area_view.h"
 
 struct TrailgridArea;
 
-// One run of free cells of a row: x from Begin to End - 1.
-struct FreeRun {
-    std::uint32_t Begin;
-    std::uint32_t End;
-};
-
+// The labels are per run of free cells, not per cell: a word-sized prefix
+// count of the runs' first cells turns a cell into its run in O(1).
 struct RegionLabels {
     static constexpr std::uint64_t NeverFresh = ~std::uint64_t{0};
 
@@ -38,22 +36,24 @@ struct RegionLabels {
     // How many relabels ran, for the tests.
     std::atomic<std::uint64_t> Relabels{0};
 
-    // Set of each free cell, row by row; a wall's entry means nothing.
-    std::vector<std::uint32_t> Cells;
+    // Row bitmaps of 64-bit words, row y at y * WordsPerRow, the lowest x
+    // of a word in its bit 63.
+    std::int64_t WordsPerRow = 0;
+    std::vector<std::uint64_t> Free;         // the free cells labelled by run, less the walls added since
+    std::vector<std::uint64_t> RunStarts;    // their runs' first cells when labelled
+    std::vector<std::uint32_t> RunsBefore;   // per word: the runs that start before it, row by row
+    std::vector<std::uint32_t> RunSets;      // set of each run
+    // Set of each cell freed since the relabel.
+    std::unordered_map<std::uint64_t, std::uint32_t> Freed;
+
     // Union-find over the sets: a root is its own parent and names a
     // region. Right after a relabel every set is a root.
     std::vector<std::uint32_t> Parent;
     std::vector<std::uint8_t> Rank;
-
-    // Kept from relabel to relabel so that a relabel allocates only when
-    // the area has more runs than ever before.
-    std::vector<FreeRun> Runs;
-    std::vector<std::uint32_t> RunLinks;  // while labelling: union-find over the runs; then each run's region
-    std::vector<std::uint32_t> RowStart;  // runs of row y: RowStart[y] .. RowStart[y + 1] - 1
 };
 
-// The largest side that gets labels (4 bytes per cell: 1 GiB here); larger
-// areas are always searched.
+// The largest side that gets labels (about 1/3 byte per cell and 4 bytes
+// per run: some 100 MiB to 600 MiB here); larger areas are always searched.
 constexpr std::int32_t LargestLabelledSide = 1 << 14;
 
 // Labels every free cell of the area from scratch; false when memory ran
@@ -64,6 +64,14 @@ bool LabelRegions(RegionLabels& labels, const AreaView& area);
 // they are stale; null when they cannot be had (no memory, or a side above
 // LargestLabelledSide). Safe from many threads while nobody edits the area.
 const RegionLabels* FreshLabels(TrailgridArea* area);
+
+// How many cells freed since the last relabel the labels keep apart; the
+// next freed cell leaves them stale: beyond that a relabel is cheaper than a
+// table of freed cells (tens of bytes each) that keeps growing.
+std::size_t FreedCellsKept(std::int32_t side);
+
+// The region of (x, y) [a free cell of the area] by fresh labels.
+std::uint32_t RegionOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y);
 
 // Whether the free cells (x0, y0) and (x1, y1) lie in one region: false when
 // either is a wall or outside the area, nothing when FreshLabels has none.

@@ -52,13 +52,6 @@ std::vector<std::int32_t> FloodRegions(const Grid& cells) {
 
 std::vector<std::int32_t> FloodRegions(const TestArea& area) { return FloodRegions(area.Read()); }
 
-// The region the labels give a free cell, read straight from their sets.
-std::uint32_t LabelledRegion(const RegionLabels& labels, std::int32_t side, std::int32_t x, std::int32_t y) {
-    std::uint32_t set = labels.Cells[static_cast<std::size_t>(y) * side + x];
-    while (labels.Parent[set] != set) set = labels.Parent[set];
-    return set;
-}
-
 // The labels must split the free cells exactly as the flood fill does; asks
 // for fresh labels first.
 void ExpectSameRegions(const TestArea& test, const std::string& what) {
@@ -74,7 +67,7 @@ void ExpectSameRegions(const TestArea& test, const std::string& what) {
         for (std::int32_t x = 0; x < side; ++x) {
             const std::int32_t f = flood[static_cast<std::size_t>(y) * side + x];
             if (f < 0) continue;
-            const std::uint32_t l = LabelledRegion(labels, side, x, y);
+            const std::uint32_t l = RegionOfCell(labels, x, y);
             const auto [a, newA] = toLabel.emplace(f, l);
             const auto [b, newB] = toFlood.emplace(l, f);
             ASSERT_TRUE(a->second == l && b->second == f)
@@ -181,6 +174,7 @@ TEST(RegionLabels, FollowRandomEdits) {
             const std::int32_t y = coordinate(random);
             const std::vector<std::int32_t> before = FloodRegions(area);
             const std::uint64_t relabels = Relabels(area.Handle());
+            const bool roomForFreedCells = area.Handle()->Labels.load()->Freed.size() < FreedCellsKept(64);
             const bool add = IsWall(x, y, area.Handle()) == 0;
             if (add) AddWall(x, y, area.Handle());
             else DeleteWall(x, y, area.Handle());
@@ -188,7 +182,7 @@ TEST(RegionLabels, FollowRandomEdits) {
             const std::string what = std::string(add ? "wall added" : "wall deleted") + " at " +
                                      std::to_string(x) + "," + std::to_string(y) + ", edit " +
                                      std::to_string(edit) + ", density " + std::to_string(density);
-            if (!add) {
+            if (!add && roomForFreedCells) {
                 EXPECT_TRUE(fresh) << what;
             }
             ExpectSameRegions(area, what);
@@ -266,6 +260,55 @@ TEST(RegionLabels, SplitAndJoinOfACorridor) {
     DeleteWall(2, 2, area.Handle());
     EXPECT_EQ(Connected(area.Handle(), 2, 2, 1, 1), false);
     ExpectSameRegions(area, "after the pocket");
+}
+
+// A cell walled and freed again between relabels belongs to whatever it
+// touches then, not to the run it had when labelled.
+TEST(RegionLabels, ACellFreedAgainJoinsItsNewNeighbours) {
+    TestArea area({
+        "########",
+        "#......#",
+        "########",
+        "#...#..#",
+        "########",
+        "########",
+        "########",
+        "########",
+    });
+    ExpectSameRegions(area, "labelled");
+    const std::uint64_t relabels = Relabels(area.Handle());
+    AddWall(3, 3, area.Handle());  // a dead end: cannot split
+    AddWall(2, 3, area.Handle());  // now the end of (1, 3)'s corridor
+    DeleteWall(4, 3, area.Handle());
+    DeleteWall(3, 3, area.Handle());
+    EXPECT_EQ(Connected(area.Handle(), 3, 3, 6, 3), true);
+    EXPECT_EQ(Connected(area.Handle(), 3, 3, 1, 3), false);
+    EXPECT_EQ(Relabels(area.Handle()), relabels);
+    ExpectSameRegions(area, "after the edits");
+}
+
+// Opening a room cell by cell: the labels join in place until they hold as
+// many freed cells as they keep, then one relabel takes over.
+TEST(RegionLabels, ManyFreedCellsEndInOneRelabel) {
+    TestArea area(64);
+    for (std::int32_t y = 1; y < 63; ++y)
+        for (std::int32_t x = 1; x < 63; ++x) AddWall(x, y, area.Handle());
+    DeleteWall(1, 1, area.Handle());
+    ExpectSameRegions(area, "all walls but one cell");
+    const std::uint64_t relabels = Relabels(area.Handle());
+    std::int32_t freed = 0;
+    for (std::int32_t y = 10; y < 50; ++y) {
+        for (std::int32_t x = 10; x < 50; ++x) {
+            DeleteWall(x, y, area.Handle());
+            ++freed;
+            const bool fresh = area.Handle()->Labels.load()->FreshAt.load() == area.Handle()->Edits.load();
+            ASSERT_EQ(fresh, freed <= static_cast<std::int32_t>(FreedCellsKept(64))) << "cell " << x << "," << y;
+        }
+    }
+    ExpectSameRegions(area, "the room opened");
+    EXPECT_EQ(Connected(area.Handle(), 10, 10, 49, 49), true);
+    EXPECT_EQ(Connected(area.Handle(), 10, 10, 1, 1), false);
+    EXPECT_EQ(Relabels(area.Handle()), relabels + 1);
 }
 
 // Free endpoints in different regions: every search of the exports finds
