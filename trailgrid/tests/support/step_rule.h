@@ -10,6 +10,7 @@
 // How a diagonal step may pass the two cells beside it.
 enum class CornerRule {
     OneSideFree,  // allowed unless both are walls: the rule of the exports
+    BothFree,     // needs both free: the optimal search's strict rule
 };
 
 // What a search charges per straight and per diagonal step.

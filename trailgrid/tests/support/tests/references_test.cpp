@@ -2,8 +2,11 @@
 // enough to work out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/cheapest_costs.h"
 #include "support/grid.h"
+#include "support/octile_costs.h"
 #include "support/reachable.h"
 #include "support/step_rule.h"
 
@@ -29,6 +32,45 @@ TEST(StepRule, ADiagonalStepNeedsOneFreeSide) {
     EXPECT_TRUE(StepAllowed(cells, 3, 2, 0, 1)) << "straight into a free cell";
     EXPECT_FALSE(StepAllowed(cells, 5, 3, 1, 0)) << "onto the border";
     EXPECT_FALSE(StepAllowed(cells, 6, 3, 1, 0)) << "out of the grid";
+}
+
+TEST(StepRule, AStrictDiagonalStepNeedsBothSidesFree) {
+    const Grid cells = Picture();
+    EXPECT_FALSE(StepAllowed(cells, 3, 1, 1, 1, CornerRule::BothFree)) << "past the corner of one wall";
+    EXPECT_TRUE(StepAllowed(cells, 3, 2, 1, 1, CornerRule::BothFree)) << "both sides free";
+    EXPECT_TRUE(StepAllowed(cells, 3, 2, 0, 1, CornerRule::BothFree)) << "straight";
+}
+
+TEST(OctileCosts, ComparesLengthsExactly) {
+    struct Case {
+        OctileCost A;
+        OctileCost B;
+        bool Cheaper;
+    };
+    const Case cases[] = {
+        {{0, 70}, {99, 0}, true},     // 98.99 against 99
+        {{99, 0}, {0, 70}, false},
+        {{140, 0}, {0, 99}, true},    // 140 against 140.007
+        {{0, 99}, {140, 0}, false},
+        {{3, 2}, {3, 2}, false},
+        {{2, 3}, {3, 2}, false},      // 6.24 against 5.83
+        {{5, 1}, {4, 2}, true},       // 6.41 against 6.83
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cheaper(c.A, c.B), c.Cheaper) << c.A.Straight << " + " << c.A.Diagonal << " sqrt 2 against "
+                                                << c.B.Straight << " + " << c.B.Diagonal << " sqrt 2";
+}
+
+TEST(OctileCosts, CountsStepsUnderEitherRule) {
+    const Grid cells = Picture();
+    const OctileCosts corner = CheapestOctileCosts(cells, {3, 1}, CornerRule::OneSideFree);
+    const OctileCosts strict = CheapestOctileCosts(cells, {3, 1}, CornerRule::BothFree);
+    EXPECT_TRUE((corner.Cost[cells.Index(5, 3)] == OctileCost{0, 2})) << "two diagonals past the wall (4, 1)";
+    EXPECT_TRUE((strict.Cost[cells.Index(5, 3)] == OctileCost{2, 1})) << "down first, then one diagonal";
+    EXPECT_TRUE((strict.Cost[cells.Index(1, 3)] == OctileCost{2, 1}));
+    EXPECT_FALSE(corner.Reached[cells.Index(1, 1)]) << "shut in";
+    EXPECT_FALSE(strict.Reached[cells.Index(4, 1)]) << "a wall";
+    EXPECT_DOUBLE_EQ(OctileLength(OctileCost{1, 1}), 1 + std::sqrt(2.0));
 }
 
 TEST(CheapestCosts, ChargesEachSearchItsOwnStepCosts) {

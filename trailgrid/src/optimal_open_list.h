@@ -1,0 +1,55 @@
+// The open list of the optimal search: a 4-ary min-heap of record numbers
+// under 64-bit keys. A record whose key falls is pushed again; the stale
+// entry is skipped when it comes out, so the heap never moves an entry
+// in place.
+#ifndef TRAILGRID_OPTIMAL_OPEN_LIST_H
+#define TRAILGRID_OPTIMAL_OPEN_LIST_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct OpenEntry {
+    std::uint64_t Key;
+    std::uint32_t Record;
+};
+
+using OptimalOpenList = std::vector<OpenEntry>;
+
+// May throw std::bad_alloc, leaving the list as it was.
+inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
+    open.push_back(entry);
+    std::size_t at = open.size() - 1;
+    while (at > 0) {
+        const std::size_t parent = (at - 1) >> 2;
+        if (open[parent].Key <= entry.Key) break;
+        open[at] = open[parent];
+        at = parent;
+    }
+    open[at] = entry;
+}
+
+// Removes and returns the entry of least key [the list is not empty].
+inline OpenEntry PopOpen(OptimalOpenList& open) {
+    const OpenEntry top = open.front();
+    const OpenEntry last = open.back();
+    open.pop_back();
+    const std::size_t size = open.size();
+    if (size == 0) return top;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t child = 4 * at + 1;
+        if (child >= size) break;
+        std::size_t best = child;
+        const std::size_t end = child + 4 < size ? child + 4 : size;
+        for (std::size_t c = child + 1; c < end; ++c)
+            if (open[c].Key < open[best].Key) best = c;
+        if (open[best].Key >= last.Key) break;
+        open[at] = open[best];
+        at = best;
+    }
+    open[at] = last;
+    return top;
+}
+
+#endif

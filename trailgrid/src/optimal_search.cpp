@@ -1,0 +1,271 @@
+#include "optimal_search.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+#include "block_scan.h"
+#include "leg_cells.h"
+
+namespace {
+
+// Directions by number: east, south-east, south, south-west, west,
+// north-west, north, north-east (y grows downwards).
+constexpr std::int32_t StepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// Arrival bit of the start: every direction is open to it.
+constexpr std::uint16_t StartArrival = 1u << 8;
+
+constexpr std::uint8_t Bit(std::int32_t dx, std::int32_t dy) {
+    constexpr std::uint8_t bits[9] = {1u << 5, 1u << 6, 1u << 7, 1u << 4, 0, 1u << 0, 1u << 3, 1u << 2, 1u << 1};
+    return bits[(dy + 1) * 3 + (dx + 1)];
+}
+
+// NB: costs are fixed point, a straight step 2^k and a diagonal one
+// round(2^k sqrt 2), with k chosen so that no cost of a side^2-step path
+// overflows. Two octile lengths a + b sqrt 2 of such paths differ by at
+// least 1 / (2.5 side^2), while the rounding moves a cost by at most
+// side^2 / 2 units: for sides up to 1024 (k = 42) the order is exact.
+struct Scale {
+    std::uint64_t Straight;
+    std::uint64_t Diagonal;
+};
+
+Scale ScaleFor(std::int32_t side) {
+    const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
+    const int k = 62 - 2 * bits;
+    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k)))};
+}
+
+template <bool Strict>
+struct Search {
+    const AreaView& Area;
+    OptimalContext& Context;
+    std::int32_t GoalX;
+    std::int32_t GoalY;
+    Scale Costs;
+
+    bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
+
+    std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
+        const auto dx = static_cast<std::uint64_t>(std::abs(x - GoalX));
+        const auto dy = static_cast<std::uint64_t>(std::abs(y - GoalY));
+        return dx < dy ? dx * Costs.Diagonal + (dy - dx) * Costs.Straight
+                       : dy * Costs.Diagonal + (dx - dy) * Costs.Straight;
+    }
+
+    // The directions to jump in from (x, y) when it was reached moving by
+    // (dx, dy): the natural ones and those its forced neighbours open.
+    std::uint8_t Moves(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) const {
+        if (dx != 0 && dy != 0) {
+            std::uint8_t moves = Bit(dx, dy) | Bit(dx, 0) | Bit(0, dy);
+            // Under the strict rule the step here needed both side cells free.
+            if constexpr (!Strict) {
+                if (Wall(x - dx, y)) moves |= Bit(-dx, dy);
+                if (Wall(x, y - dy)) moves |= Bit(dx, -dy);
+            }
+            return moves;
+        }
+        std::uint8_t moves = Bit(dx, dy);
+        for (const std::int32_t side : {-1, 1}) {
+            const std::int32_t sx = dy * side;
+            const std::int32_t sy = dx * side;
+            if constexpr (Strict) {
+                if (Wall(x - dx + sx, y - dy + sy) && !Wall(x + sx, y + sy))
+                    moves |= Bit(sx, sy) | Bit(dx + sx, dy + sy);
+            } else {
+                if (Wall(x + sx, y + sy) && !Wall(x + dx + sx, y + dy + sy)) moves |= Bit(dx + sx, dy + sy);
+            }
+        }
+        return moves;
+    }
+
+    // Jump from (x, y) along a row or column; false when a wall ends it.
+    bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+        std::int32_t to;
+        if (dy == 0) {
+            const std::int32_t goal = y == GoalY ? GoalX : -1;
+            to = dx > 0 ? JumpUp<Strict>(Area.RowBitmap, Area.BytesPerRow, y, x, goal)
+                        : JumpDown<Strict>(Area.RowBitmap, Area.BytesPerRow, y, x, goal);
+            x = to;
+        } else {
+            const std::int32_t goal = x == GoalX ? GoalY : -1;
+            to = dy > 0 ? JumpUp<Strict>(Area.ColumnBitmap, Area.BytesPerRow, x, y, goal)
+                        : JumpDown<Strict>(Area.ColumnBitmap, Area.BytesPerRow, x, y, goal);
+            y = to;
+        }
+        return to != 0;
+    }
+
+    // Diagonal jump from (x, y): stops at the goal, at a cell with a forced
+    // neighbour, or at one whose straight jumps along the two parts of the
+    // direction find a jump point; false when a step is refused first.
+    bool JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+        for (;;) {
+            const bool across = Wall(x + dx, y);
+            const bool along = Wall(x, y + dy);
+            if (Strict ? across || along : across && along) return false;
+            x += dx;
+            y += dy;
+            if (Wall(x, y)) return false;
+            if (x == GoalX && y == GoalY) return true;
+            if constexpr (!Strict) {
+                if (Wall(x - dx, y) && !Wall(x - dx, y + dy)) return true;
+                if (Wall(x, y - dy) && !Wall(x + dx, y - dy)) return true;
+            }
+            std::int32_t hx = x, hy = y;
+            if (JumpStraight(hx, hy, dx, 0)) return true;
+            std::int32_t vx = x, vy = y;
+            if (JumpStraight(vx, vy, 0, dy)) return true;
+        }
+    }
+
+    // A way to (x, y) of cost g from record parent, arriving by direction
+    // bit arrival. May throw std::bad_alloc.
+    void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
+        std::vector<OptimalRecord>& records = Context.Records;
+        std::uint32_t& slot = NodeSlot(Context.Table, x, y);
+        const std::uint32_t held = slot;
+        if (held < records.size() && records[held].X == x && records[held].Y == y) {
+            OptimalRecord& r = records[held];
+            if (g > r.G) return;
+            if (g == r.G) {
+                // An equally short way by another direction: its jumps may
+                // lead where the first way's pruned ones do not.
+                if ((r.Pending | r.Expanded) & arrival) return;
+                const bool queued = r.Pending != 0;
+                r.Pending |= arrival;
+                if (!queued) PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), held});
+                return;
+            }
+            r.G = g;
+            r.Parent = parent;
+            r.Pending = arrival;
+            r.Expanded = 0;
+            PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), held});
+            return;
+        }
+        const auto index = static_cast<std::uint32_t>(records.size());
+        records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
+        slot = index;
+        PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), index});
+    }
+
+    // May throw std::bad_alloc.
+    void Expand(std::uint32_t index) {
+        OptimalRecord& r = Context.Records[index];
+        const std::int32_t x = r.X;
+        const std::int32_t y = r.Y;
+        const std::uint64_t g = r.G;
+        const std::uint16_t arrivals = r.Pending;
+        r.Expanded |= arrivals;
+        r.Pending = 0;
+        std::uint32_t moves = 0;
+        if (arrivals & StartArrival) moves = 0xFF;
+        for (std::uint32_t rest = arrivals & 0xFFu; rest != 0; rest &= rest - 1) {
+            const int d = std::countr_zero(rest);
+            moves |= Moves(x, y, StepX[d], StepY[d]);
+        }
+        for (; moves != 0; moves &= moves - 1) {
+            const int d = std::countr_zero(moves);
+            const std::int32_t dx = StepX[d];
+            const std::int32_t dy = StepY[d];
+            std::int32_t jx = x, jy = y;
+            const bool found = dx != 0 && dy != 0 ? JumpDiagonal(jx, jy, dx, dy) : JumpStraight(jx, jy, dx, dy);
+            if (!found) continue;
+            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) > std::abs(jy - y) ? std::abs(jx - x)
+                                                                                                : std::abs(jy - y));
+            const std::uint64_t cost = steps * (dx != 0 && dy != 0 ? Costs.Diagonal : Costs.Straight);
+            Reach(index, jx, jy, g + cost, static_cast<std::uint16_t>(1u << d));
+        }
+    }
+
+    // The record of the goal, or none when no path leads there.
+    std::optional<std::uint32_t> Run() {
+        while (!Context.Open.empty()) {
+            const OpenEntry top = PopOpen(Context.Open);
+            const OptimalRecord& r = Context.Records[top.Record];
+            if (r.Pending == 0 || top.Key != r.G + Estimate(r.X, r.Y)) continue;
+            if (r.X == GoalX && r.Y == GoalY) return top.Record;
+            Expand(top.Record);
+        }
+        return std::nullopt;
+    }
+};
+
+// Sign of a leg's component.
+std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
+
+// Collects the turning points from the goal's record back to the start and
+// counts the path's straight and diagonal steps. May throw std::bad_alloc.
+void ReadBack(OptimalContext& context, std::uint32_t goal, std::int64_t& straight, std::int64_t& diagonal) {
+    std::vector<PathPoint>& points = context.Points;
+    points.clear();
+    straight = diagonal = 0;
+    std::uint32_t at = goal;
+    points.push_back(PathPoint{context.Records[at].X, context.Records[at].Y});
+    while (context.Records[at].Parent != at) {
+        const OptimalRecord& from = context.Records[context.Records[at].Parent];
+        const OptimalRecord& to = context.Records[at];
+        const std::int32_t dx = to.X - from.X;
+        const std::int32_t dy = to.Y - from.Y;
+        if (dx != 0 && dy != 0) diagonal += std::abs(dx);
+        else straight += std::abs(dx) + std::abs(dy);
+        // A jump point passed straight through is no turn.
+        if (points.size() >= 2) {
+            const PathPoint& next = points[points.size() - 2];
+            const PathPoint& here = points.back();
+            if (Sign(next.X - here.X) == Sign(dx) && Sign(next.Y - here.Y) == Sign(dy)) points.pop_back();
+        }
+        points.push_back(PathPoint{from.X, from.Y});
+        at = context.Records[at].Parent;
+    }
+}
+
+template <bool Strict>
+SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length) {
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(context.Table, area.Side);
+    Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
+    search.Reach(0, startX, startY, 0, StartArrival);
+    const std::optional<std::uint32_t> goal = search.Run();
+    if (!goal) return SearchOutcome::NoPath;
+    std::int64_t straight = 0;
+    std::int64_t diagonal = 0;
+    ReadBack(context, *goal, straight, diagonal);
+    if (path) {
+        for (const PathPoint& p : context.Points) path->Insert() = p;
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) *length = static_cast<double>(straight) + static_cast<double>(diagonal) * std::sqrt(2.0);
+    return SearchOutcome::Found;
+}
+
+}  // namespace
+
+SearchOutcome FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                              OptimalContext& context, PathList* path, bool everyCell, double* length,
+                              std::int64_t* records) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    if (records) *records = 0;
+    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchOutcome::NoPath;
+    SearchOutcome outcome;
+    try {
+        outcome = rule == trailgrid::CornerRule::Strict
+                      ? Find<true>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
+                      : Find<false>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        outcome = SearchOutcome::OutOfMemory;
+    }
+    if (records) *records = static_cast<std::int64_t>(context.Records.size());
+    return outcome;
+}

@@ -1,0 +1,51 @@
+#include "octile_costs.h"
+
+#include <cmath>
+#include <queue>
+
+bool Cheaper(const OctileCost& a, const OctileCost& b) {
+    // The sign of s + d sqrt 2, without rounding.
+    const std::int64_t s = a.Straight - b.Straight;
+    const std::int64_t d = a.Diagonal - b.Diagonal;
+    if (d == 0) return s < 0;
+    if (s <= 0 && d < 0) return true;
+    if (s >= 0 && d > 0) return false;
+    return s > 0 ? s * s < 2 * d * d : s * s > 2 * d * d;
+}
+
+double OctileLength(const OctileCost& cost) {
+    return static_cast<double>(cost.Straight) + static_cast<double>(cost.Diagonal) * std::sqrt(2.0);
+}
+
+OctileCosts CheapestOctileCosts(const Grid& cells, PathPoint start, CornerRule rule) {
+    OctileCosts result{std::vector<OctileCost>(cells.Walls.size()), std::vector<std::uint8_t>(cells.Walls.size(), 0)};
+    std::vector<std::uint8_t> done(cells.Walls.size(), 0);
+    struct Entry {
+        OctileCost Cost;
+        std::int64_t X;
+        std::int64_t Y;
+    };
+    const auto later = [](const Entry& a, const Entry& b) { return Cheaper(b.Cost, a.Cost); };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
+    result.Reached[cells.Index(start.X, start.Y)] = 1;
+    open.push(Entry{OctileCost{}, start.X, start.Y});
+    while (!open.empty()) {
+        const Entry e = open.top();
+        open.pop();
+        if (done[cells.Index(e.X, e.Y)]) continue;
+        done[cells.Index(e.X, e.Y)] = 1;
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !StepAllowed(cells, e.X, e.Y, dx, dy, rule)) continue;
+                OctileCost next = e.Cost;
+                if (dx != 0 && dy != 0) ++next.Diagonal;
+                else ++next.Straight;
+                const std::size_t at = cells.Index(e.X + dx, e.Y + dy);
+                if (result.Reached[at] && !Cheaper(next, result.Cost[at])) continue;
+                result.Reached[at] = 1;
+                result.Cost[at] = next;
+                open.push(Entry{next, e.X + dx, e.Y + dy});
+            }
+    }
+    return result;
+}
