@@ -6,6 +6,7 @@
 #include "area.h"
 #include "jump_search.h"
 #include "message.h"
+#include "optimal_search.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/heap.h"
 
@@ -22,6 +23,8 @@ struct SearcherState {
     CornerRule Rule;
     HashHandle Table = nullptr;
     HeapHandle Heap = nullptr;
+    OptimalContext Optimal;
+    std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
     SearcherState(const SearcherState&) = delete;
@@ -45,6 +48,7 @@ SearchResult ResultOf(SearchOutcome outcome) {
 // Every search starts from empty components, so that LastRecords counts
 // its own records only, a refused search's none.
 void Begin(SearcherState& state) {
+    state.OptimalRecords = -1;
     if (state.Table) Hash_Clear(state.Table);
     if (state.Heap) state.Heap = Heap_Clear(state.Heap);
 }
@@ -97,12 +101,15 @@ SearchResult AStarSearch(SearcherState* state, const Query& q, PathList* path) {
                                   state->Heap, path));
 }
 
-// The optimal searches under state->Rule. NB: the place where the octile
-// jump point search plugs in; until it does, every query is refused.
-SearchResult OptimalSearch(SearcherState* state, const Query&, PathList* path, double* length, bool) {
-    if (state) Begin(*state);
+// The optimal searches under state->Rule, on the Searcher's own records.
+SearchResult OptimalSearch(SearcherState* state, const Query& q, PathList* path, double* length, bool everyCell) {
     if (length) *length = 0;
-    return Refuse(path);
+    if (!state || !state->Area) return Refuse(path);
+    Begin(*state);
+    const std::int32_t side = state->Area->Side;
+    if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side)) return Refuse(path);
+    return ResultOf(FindOptimalPath(ViewOf(state->Area), state->Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,
+                                    state->Optimal, path, everyCell, length, &state->OptimalRecords));
 }
 
 // Whether the two cells are joined. NB: the place where region labels
@@ -190,6 +197,9 @@ bool Searcher::Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
     return Joined(state_, Query{x0, y0, x1, y1});
 }
 
-std::int64_t Searcher::LastRecords() const { return state_ ? Hash_Count(state_->Table) : 0; }
+std::int64_t Searcher::LastRecords() const {
+    if (!state_) return 0;
+    return state_->OptimalRecords >= 0 ? state_->OptimalRecords : Hash_Count(state_->Table);
+}
 
 }  // namespace trailgrid

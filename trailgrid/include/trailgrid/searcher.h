@@ -101,9 +101,15 @@ public:
     SearchResult AStar(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                        PathList* path);
 
-    // A path of least octile cost under Rule(): its turning points, or every
-    // cell. length, when given, receives the cost (straight 1, diagonal
-    // sqrt 2) of a path found.
+    // A path of least octile cost under Rule(): its turning points (start,
+    // every cell where the path turns, goal) or every cell. length, when
+    // given, receives the cost (straight 1, diagonal sqrt 2) of a path
+    // found, else 0. Endpoints: outside the border ring's inside
+    // [1 .. side - 2] is RefusedEndpoints; a wall start or goal has NoPath
+    // (walls change, so a wall there is no caller error); start == goal is
+    // Found with one point. Lengths are exact on areas of side 1024 or less:
+    // no path shorter by any amount exists; on larger areas the length is
+    // within side^4 / 2^62 of the least.
     SearchResult Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                          PathList* path, double* length = nullptr);
     SearchResult OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
