@@ -68,13 +68,14 @@ struct CarriedLines {
     }
 };
 
-// Calls found(x, y) with what each scan finds that is not a dead end, the
-// row scan's first, and returns false as soon as found does; true when the
-// run ends. A step is blocked when both cells beside it are walls or its
-// target is one.
-template <std::int32_t SX, std::int32_t SY, class Found>
+// Calls reached() at every cell the run reaches, then found(x, y) with what
+// each of its scans finds that is not a dead end, the row scan's first, and
+// returns false as soon as found does; true when the run ends. A step is
+// blocked when both cells beside it are walls or its target is one.
+template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
 [[gnu::always_inline]] inline bool WalkDiagonal(const AreaView& area, std::int32_t x, std::int32_t y,
-                                                std::int32_t goalX, std::int32_t goalY, Found&& found) {
+                                                std::int32_t goalX, std::int32_t goalY, Found&& found,
+                                                Reached&& reached) {
     // Most runs in narrow corridors end at once: three bit tests before any
     // word is loaded.
     if ((WallAt(area, x + SX, y) & WallAt(area, x, y + SY)) | WallAt(area, x + SX, y + SY)) return true;
@@ -85,6 +86,7 @@ template <std::int32_t SX, std::int32_t SY, class Found>
     rows.Load(x, y);
     columns.Load(y, x);
     for (;;) {
+        reached();
         const std::int32_t r = rows.Scan(area, x, y, goalX, goalY);
         if (r != 0 && !found(r, y)) return false;
         const std::int32_t q = columns.Scan(area, y, x, goalY, goalX);

@@ -39,6 +39,23 @@ std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_
     return 10 * (std::llabs(std::int64_t{x1} - x0) + std::llabs(std::int64_t{y1} - y0));
 }
 
+// What a search counts: nothing in the exports, JumpCounts for CountJumpPath.
+struct NoTally {
+    void Expansion() {}
+    void Record() {}
+    void DiagonalCell() {}
+    void StraightScan() {}
+};
+
+struct CountingTally {
+    JumpCounts* Counts;
+    void Expansion() { ++Counts->Expansions; }
+    void Record() { ++Counts->Records; }
+    void DiagonalCell() { ++Counts->DiagonalCells; }
+    void StraightScan() { ++Counts->StraightScans; }
+};
+
+template <class Tally>
 struct Search {
     HashHandle Table;
     HeapHandle Heap;
@@ -47,11 +64,13 @@ struct Search {
     AreaView Area;
     // Why a successor ended the search, when one did.
     SearchOutcome Failure;
+    Tally Count;
 };
 
 // Offers cell (x, y) as a successor of c. False when its record could not
 // be stored or queued, which ends the search.
-bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
+template <class Tally>
+bool AddSuccessor(Search<Tally>& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
     const std::int64_t g = c->G + Cost(c->X, c->Y, x, y);
     const std::int64_t f = g + Cost(x, y, search.GoalX, search.GoalY);
     if (f > std::numeric_limits<std::int32_t>::max()) {
@@ -66,6 +85,7 @@ bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y,
             search.Failure = SearchOutcome::OutOfMemory;
             return false;
         }
+        search.Count.Record();
     } else {
         // An equally cheap later way never replaces the first.
         if (g >= record->G) return true;
@@ -89,25 +109,29 @@ bool AddSuccessor(Search& search, SearchNode* c, std::int32_t x, std::int32_t y,
 
 // A straight jump gives a successor unless it met a dead end (0). It is
 // started only on a free cell, so it never returns Side.
-bool Jump(Search& search, SearchNode* c, std::int32_t r, bool alongX, std::int32_t code) {
+template <class Tally>
+bool Jump(Search<Tally>& search, SearchNode* c, std::int32_t r, bool alongX, std::int32_t code) {
+    search.Count.StraightScan();
     if (r == 0) return true;
     return alongX ? AddSuccessor(search, c, r, c->Y, code) : AddSuccessor(search, c, c->X, r, code);
 }
 
 // All that a diagonal run from c finds is a successor of c itself.
-template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
-[[gnu::always_inline]] inline bool Run(Search& search, SearchNode* c) {
-    return WalkDiagonal<SX, SY>(search.Area, c->X, c->Y, search.GoalX, search.GoalY,
-                                [&search, c](std::int32_t x, std::int32_t y) {
-                                    return AddSuccessor(search, c, x, y, Code);
-                                });
+template <std::int32_t Code, std::int32_t SX, std::int32_t SY, class Tally>
+[[gnu::always_inline]] inline bool Run(Search<Tally>& search, SearchNode* c) {
+    return WalkDiagonal<SX, SY>(
+        search.Area, c->X, c->Y, search.GoalX, search.GoalY,
+        [&search, c](std::int32_t x, std::int32_t y) { return AddSuccessor(search, c, x, y, Code); },
+        [&search] { search.Count.DiagonalCell(); });
 }
 
 // Offers every successor of c in the fixed order east, west, south, north,
 // then the four diagonal runs; a record never searches back the way it came.
 // A jump whose first cell is a wall would return Side and find nothing, so
 // a single wall test stands in for it; narrow corridors are full of them.
-[[gnu::always_inline]] inline bool Expand(Search& search, SearchNode* c) {
+template <class Tally>
+[[gnu::always_inline]] inline bool Expand(Search<Tally>& search, SearchNode* c) {
+    search.Count.Expansion();
     const std::int32_t x = c->X;
     const std::int32_t y = c->Y;
     const std::int32_t gx = search.GoalX;
@@ -139,7 +163,8 @@ template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
 // cheaper way to it may still be found until then. A successor that could
 // not be stored or queued gives no path rather than one that may miss its
 // shortest way.
-[[gnu::always_inline]] inline SearchNode* ExpandUntilGoalInline(Search& search) {
+template <class Tally>
+[[gnu::always_inline]] inline SearchNode* ExpandUntilGoalInline(Search<Tally>& search) {
     while (Heap_Size(search.Heap) != 0) {
         SearchNode* c = Heap_GetMin(search.Heap);
         if (c->X == search.GoalX && c->Y == search.GoalY) return c;
@@ -149,11 +174,36 @@ template <std::int32_t Code, std::int32_t SX, std::int32_t SY>
     return nullptr;
 }
 
-// The same loop as portable code and, where built, as x86-64-v3 code.
-SearchNode* ExpandUntilGoal(Search& search) { return ExpandUntilGoalInline(search); }
+// The same loop as portable code and, where built, as x86-64-v3 code; the
+// counting copy is portable only.
+template <class Tally>
+SearchNode* ExpandUntilGoal(Search<Tally>& search) {
+    return ExpandUntilGoalInline(search);
+}
 #if TRAILGRID_HAS_WIDE_CODE
-TRAILGRID_WIDE_TARGET SearchNode* ExpandUntilGoalWide(Search& search) { return ExpandUntilGoalInline(search); }
+TRAILGRID_WIDE_TARGET SearchNode* ExpandUntilGoalWide(Search<NoTally>& search) {
+    return ExpandUntilGoalInline(search);
+}
 #endif
+
+// Makes the start's record and queues it; false, with the message of the
+// exports, when a component refuses.
+bool QueueStart(HashHandle table, HeapHandle& heap, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                std::int32_t goalY) {
+    SearchNode* start = Hash_Add(table, startX, startY, static_cast<std::int32_t>(Cost(startX, startY, goalX, goalY)),
+                                 0, startX, startY, Open, 0, nullptr, 0);
+    if (!start) {
+        ShowMessage("debug", "l'élement n'a pas pu être ajouté à la Hash_table ");
+        return false;
+    }
+    HeapHandle queued = Heap_AddElement(heap, start);
+    if (!queued) {
+        ShowMessage("debug", "Un element n'a pas pu etre ajouté au tas");
+        return false;
+    }
+    heap = queued;
+    return true;
+}
 
 // Puts the parent chain from the goal's record back to the start into the
 // empty list, each point in front of the one before, then corners the legs.
@@ -167,20 +217,8 @@ void ReadBack(PathList& path, const SearchNode* goal, std::int32_t startX, std::
 
 SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                            std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path, bool everyCell) {
-    SearchNode* start = Hash_Add(table, startX, startY, static_cast<std::int32_t>(Cost(startX, startY, goalX, goalY)),
-                                 0, startX, startY, Open, 0, nullptr, 0);
-    if (!start) {
-        ShowMessage("debug", "l'élement n'a pas pu être ajouté à la Hash_table ");
-        return SearchOutcome::OutOfMemory;
-    }
-    if (HeapHandle queued = Heap_AddElement(heap, start)) {
-        heap = queued;
-    } else {
-        ShowMessage("debug", "Un element n'a pas pu etre ajouté au tas");
-        return SearchOutcome::OutOfMemory;
-    }
-
-    Search search{table, heap, goalX, goalY, area, SearchOutcome::NoPath};
+    if (!QueueStart(table, heap, startX, startY, goalX, goalY)) return SearchOutcome::OutOfMemory;
+    Search<NoTally> search{table, heap, goalX, goalY, area, SearchOutcome::NoPath, {}};
 #if TRAILGRID_HAS_WIDE_CODE
     SearchNode* goal = WideCodeEnabled() ? ExpandUntilGoalWide(search) : ExpandUntilGoal(search);
 #else
@@ -197,6 +235,16 @@ SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32
         return SearchOutcome::OutOfMemory;
     }
     return SearchOutcome::Found;
+}
+
+SearchOutcome CountJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                            std::int32_t goalY, HashHandle table, HeapHandle& heap, JumpCounts& counts) {
+    if (!QueueStart(table, heap, startX, startY, goalX, goalY)) return SearchOutcome::OutOfMemory;
+    ++counts.Records;
+    Search<CountingTally> search{table, heap, goalX, goalY, area, SearchOutcome::NoPath, {&counts}};
+    SearchNode* goal = ExpandUntilGoal(search);
+    heap = search.Heap;
+    return goal ? SearchOutcome::Found : search.Failure;
 }
 
 namespace {

@@ -16,16 +16,26 @@ namespace {
 
 using Finds = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
+// What a run reported: the cells it reached and its finds in order.
+struct RunRecord {
+    int cells = 0;
+    Finds finds;
+    friend bool operator==(const RunRecord&, const RunRecord&) = default;
+};
+
 // The run cell by cell: the wall tests through WallAt and a fresh scan of
 // each cell's row and column, so that no word is carried.
 template <std::int32_t SX, std::int32_t SY>
-Finds ReferenceRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY) {
-    Finds finds;
+RunRecord ReferenceRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX,
+                       std::int32_t goalY) {
+    RunRecord run;
+    Finds& finds = run.finds;
     for (;;) {
-        if (WallAt(area, x + SX, y) && WallAt(area, x, y + SY)) return finds;
+        if (WallAt(area, x + SX, y) && WallAt(area, x, y + SY)) return run;
         x += SX;
         y += SY;
-        if (WallAt(area, x, y)) return finds;
+        if (WallAt(area, x, y)) return run;
+        ++run.cells;
         const std::int32_t r = SX > 0 ? ScanLineForward(area, x, y, area.RowBitmap, goalX, goalY)
                                       : ScanLineBackward(area, x, y, area.RowBitmap, goalX, goalY);
         if (r != 0) finds.emplace_back(r, y);
@@ -38,31 +48,35 @@ Finds ReferenceRun(const AreaView& area, std::int32_t x, std::int32_t y, std::in
 // What WalkDiagonal reports, with found refusing its call number stopAt
 // (none for a negative stopAt); the result tells whether the run ended.
 template <std::int32_t SX, std::int32_t SY>
-std::pair<bool, Finds> Walk(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX,
-                            std::int32_t goalY, int stopAt) {
-    Finds finds;
-    const bool ended = WalkDiagonal<SX, SY>(area, x, y, goalX, goalY, [&finds, stopAt](std::int32_t fx, std::int32_t fy) {
-        finds.emplace_back(fx, fy);
-        return static_cast<int>(finds.size()) != stopAt + 1;
-    });
-    return {ended, finds};
+std::pair<bool, RunRecord> Walk(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX,
+                                std::int32_t goalY, int stopAt) {
+    RunRecord run;
+    const bool ended = WalkDiagonal<SX, SY>(
+        area, x, y, goalX, goalY,
+        [&run, stopAt](std::int32_t fx, std::int32_t fy) {
+            run.finds.emplace_back(fx, fy);
+            return static_cast<int>(run.finds.size()) != stopAt + 1;
+        },
+        [&run] { ++run.cells; });
+    return {ended, run};
 }
 
 template <std::int32_t SX, std::int32_t SY>
 void ExpectSameRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY,
                    std::mt19937& random, int& reported, const char* setting) {
-    const Finds expected = ReferenceRun<SX, SY>(area, x, y, goalX, goalY);
-    const auto [ended, finds] = Walk<SX, SY>(area, x, y, goalX, goalY, -1);
-    if ((!ended || finds != expected) && reported++ < 10) {
+    const RunRecord expected = ReferenceRun<SX, SY>(area, x, y, goalX, goalY);
+    const auto [ended, run] = Walk<SX, SY>(area, x, y, goalX, goalY, -1);
+    if ((!ended || run != expected) && reported++ < 10) {
         ADD_FAILURE() << setting << ": run (" << SX << ", " << SY << ") from (" << x << ", " << y << ") goal ("
-                      << goalX << ", " << goalY << "): " << finds.size() << " finds, expected " << expected.size();
+                      << goalX << ", " << goalY << "): " << run.cells << " cells and " << run.finds.size()
+                      << " finds, expected " << expected.cells << " and " << expected.finds.size();
     }
-    if (expected.empty()) return;
+    if (expected.finds.empty()) return;
     // A refused find ends the run at once.
-    const int stopAt = static_cast<int>(random() % expected.size());
+    const int stopAt = static_cast<int>(random() % expected.finds.size());
     const auto [stopped, partial] = Walk<SX, SY>(area, x, y, goalX, goalY, stopAt);
-    const Finds prefix(expected.begin(), expected.begin() + stopAt + 1);
-    if ((stopped || partial != prefix) && reported++ < 10) {
+    const Finds prefix(expected.finds.begin(), expected.finds.begin() + stopAt + 1);
+    if ((stopped || partial.finds != prefix) && reported++ < 10) {
         ADD_FAILURE() << setting << ": run (" << SX << ", " << SY << ") from (" << x << ", " << y
                       << ") refused at find " << stopAt << " but went on";
     }

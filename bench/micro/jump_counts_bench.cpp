@@ -1,0 +1,84 @@
+// What the jump point search does per query on each benchmark map, counted
+// by the search's counting copy: records expanded, records made, cells
+// reached by diagonal runs and the scans they start (a row and a column
+// scan each), and straight scans from expanded records. The queries are the
+// ones that trailgrid-bench --sample 300 runs, so the counts explain its
+// times. The counters are means per query; the time of a pass means
+// nothing here.
+//
+// Filter with --benchmark_filter, e.g. 'maze512'.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "area.h"
+#include "area_padding.h"
+#include "call_components.h"
+#include "jump_search.h"
+#include "map_file.h"
+#include "query_sample.h"
+#include "scenario_file.h"
+
+namespace {
+
+constexpr std::int64_t SampledQueries = 300;
+
+void CountMap(benchmark::State& state, const std::string& path) {
+    std::string error;
+    const auto map = LoadMap(path, error);
+    const auto scenario = map ? LoadScenario(path + ".scen", *map, path, error) : std::nullopt;
+    auto area = scenario ? PadIntoArea(*map, error) : std::nullopt;
+    if (!area) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<Query> queries = SampleQueries(*scenario, SampledQueries);
+    const AreaView view = ViewOf(area->Handle());
+    JumpCounts counts;
+    for (auto _ : state) {
+        counts = JumpCounts{};
+        for (const Query& q : queries) {
+            CallComponents components;
+            components.MakeTable(view.Side);
+            components.MakeHeap();
+            if (!components.Table || !components.Heap) {
+                state.SkipWithError("the components could not be made");
+                return;
+            }
+            CountJumpPath(view, q.StartX + MapOffset, q.StartY + MapOffset, q.GoalX + MapOffset, q.GoalY + MapOffset,
+                          components.Table, components.Heap, counts);
+        }
+    }
+    const auto perQuery = [&queries](std::int64_t total) {
+        return static_cast<double>(total) / static_cast<double>(queries.size());
+    };
+    state.counters["queries"] = static_cast<double>(queries.size());
+    state.counters["expansions"] = perQuery(counts.Expansions);
+    state.counters["records"] = perQuery(counts.Records);
+    state.counters["diagonal_cells"] = perQuery(counts.DiagonalCells);
+    state.counters["diagonal_scans"] = perQuery(2 * counts.DiagonalCells);
+    state.counters["straight_scans"] = perQuery(counts.StraightScans);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::filesystem::path> maps;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(TRAILGRID_MAPS_DIR, missing))
+        if (entry.path().extension() == ".map") maps.push_back(entry.path());
+    std::sort(maps.begin(), maps.end());
+    for (const auto& map : maps)
+        benchmark::RegisterBenchmark(("JumpCounts/" + map.stem().string()).c_str(), CountMap, map.string())
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
