@@ -20,7 +20,11 @@ const char* const UsageText =
     "  --maze STEP             the demo's 512 x 512 maze of step STEP [2..32] instead of a map\n"
     "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
     "  --seed S                seed of --random, --maze and --random-walls (default 1)\n"
-    "  --search LIST           searches among jps, jps-full, astar, comma-separated (default all)\n"
+    "  --search LIST           searches among jps, jps-full, astar, optimal, optimal-full,\n"
+    "                          comma-separated (default all)\n"
+    "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
+    "                          past a wall (default corner, the exports' rule; strict: the\n"
+    "                          scenario files' rule)\n"
     "  --json FILE             write the totals per search as JSON\n"
     "  --csv FILE              write one row per query and search as CSV\n"
     "  --help                  show this text\n"
@@ -71,7 +75,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
-                                            "--seed", "--search", "--json", "--csv"};
+                                            "--seed", "--search", "--rule", "--json", "--csv"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             return fail("unknown option " + Quote(name));
         }
@@ -111,9 +115,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--search") {
             const auto searches = ParseSearches(*value);
             if (!searches) {
-                return fail("--search takes distinct names among jps, jps-full, astar, not " + Quote(*value));
+                return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, not " +
+                            Quote(*value));
             }
             options.Searches = *searches;
+        } else if (name == "--rule") {
+            const auto rule = RuleByName(*value);
+            if (!rule) return fail("--rule takes corner or strict, not " + Quote(*value));
+            options.Rule = *rule;
         } else if (name == "--json") {
             options.JsonPath = *value;
         } else {

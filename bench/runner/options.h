@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::int64_t> Sample;  // at most this many of the scenario's queries
     std::uint64_t Seed = 1;
     std::vector<SearchKind> Searches{AllSearches.begin(), AllSearches.end()};
+    trailgrid::CornerRule Rule = trailgrid::CornerRule::Corner;  // of the optimal searches
     std::string JsonPath;
     std::string CsvPath;
 };

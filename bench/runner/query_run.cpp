@@ -1,12 +1,13 @@
 #include "query_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 namespace {
 
-QueryResult Judge(const Workload& workload, SearchKind kind, const Query& query, std::int32_t found,
-                  const PathList& list, std::vector<PathPoint>& points) {
+QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
+                  std::int32_t found, const PathList& list, std::vector<PathPoint>& points) {
     const std::int32_t sx = query.StartX + workload.Offset, sy = query.StartY + workload.Offset;
     const std::int32_t gx = query.GoalX + workload.Offset, gy = query.GoalY + workload.Offset;
     QueryResult result;
@@ -30,14 +31,15 @@ QueryResult Judge(const Workload& workload, SearchKind kind, const Query& query,
         return result;
     }
     points.assign(list.begin(), list.end());
-    const PathCheck check = CheckPath(workload.Cells, points, {sx, sy}, {gx, gy}, ShapeOf(kind));
+    const PathCheck check =
+        CheckPath(workload.Cells, points, {sx, sy}, {gx, gy}, ShapeOf(kind), StepRuleOf(kind, rule));
     if (!check.Valid()) {
         result.Result = Outcome::Invalid;
         result.Problem = check.Problem;
         return result;
     }
     result.Result = Outcome::Solved;
-    result.Cost = SearchCost(kind, check.StraightSteps, check.DiagonalSteps);
+    result.Cost = SearchCost(kind, check.StraightSteps, check.DiagonalSteps).value_or(0);
     result.Octile =
         static_cast<double>(check.StraightSteps) + std::sqrt(2.0) * static_cast<double>(check.DiagonalSteps);
     return result;
@@ -61,8 +63,43 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
         const Clock::time_point begin = Clock::now();
         const std::int32_t found = search(sx, sy, gx, gy, area, &list);
         const Clock::time_point end = Clock::now();
-        QueryResult result = Judge(workload, kind, q, found, list, points);
+        QueryResult result = Judge(workload, kind, trailgrid::CornerRule::Corner, q, found, list, points);
         result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}
+
+std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
+                                           const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    trailgrid::Searcher searcher(workload.Area.Handle(), rule);
+    const trailgrid::SearchKind searcherKind = SearcherKind(kind);
+    const std::int32_t offset = workload.Offset;
+    PathList list;
+    std::vector<PathPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    for (const Query& q : workload.Queries) {
+        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        double length = 0;
+        searcher.Search(searcherKind, query, &list, &length);
+        const Clock::time_point begin = Clock::now();
+        const trailgrid::SearchResult answer = searcher.Search(searcherKind, query, &list, &length);
+        const Clock::time_point end = Clock::now();
+        // Answers other than Found and NoPath show as results other than 0 and 1.
+        const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
+                                   : answer == trailgrid::SearchResult::NoPath ? 0
+                                                                               : static_cast<std::int32_t>(answer);
+        QueryResult result = Judge(workload, kind, rule, q, found, list, points);
+        if (result.Result == Outcome::Solved && std::fabs(length - result.Octile) > 1e-9 * std::max(1.0, length)) {
+            result.Result = Outcome::Invalid;
+            result.Problem = "the search reported the length " + std::to_string(length) + " for a path of " +
+                             std::to_string(result.Octile);
+        }
+        result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+        result.Records = searcher.LastRecords();
         results.push_back(std::move(result));
         tick();
     }

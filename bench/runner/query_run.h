@@ -21,7 +21,8 @@ enum class Outcome {
 struct QueryResult {
     Outcome Result = Outcome::NoPath;
     double Microseconds = 0;
-    std::int64_t Cost = 0;  // in the search's own measure
+    std::int64_t Cost = 0;  // in the search's own measure; 0 for the optimal searches
+    std::int64_t Records = -1;  // records the search made, when it tells
     double Octile = 0;      // straight step 1, diagonal step sqrt(2)
     std::size_t Points = 0;
     std::string Problem;    // why an answer is invalid or unsolved
@@ -31,5 +32,10 @@ struct QueryResult {
 // checks the timed answer; tick runs after each query.
 std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, SearchFunction search,
                                     const std::function<void()>& tick);
+
+// The same for an optimal search [kind], through one Searcher under rule;
+// each answer's reported length must also be its path's.
+std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
+                                           const std::function<void()>& tick);
 
 #endif

@@ -14,6 +14,7 @@
 
 struct SearchRun {
     SearchKind Search;
+    trailgrid::CornerRule Rule;  // the corner rule its paths keep
     std::vector<QueryResult> Results;  // Results[i] answers the workload's query i
     SearchSummary Summary;
 };

@@ -19,8 +19,8 @@ std::string Field(std::string_view text) {
 }  // namespace
 
 void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
-    out << "map,search,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,us,points,cost,"
-           "octile_length,problem\n";
+    out << "map,search,rule,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,us,points,cost,"
+           "octile_length,records,problem\n";
     const std::string map = Field(workload.Name);
     for (const SearchRun& run : runs) {
         const std::string search(SearchName(run.Search));
@@ -28,11 +28,12 @@ void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<Sea
             const Query& q = workload.Queries[i];
             const QueryResult& r = run.Results[i];
             const bool solved = r.Result == Outcome::Solved;
-            out << map << ',' << search << ',' << i << ',' << (q.Bucket ? std::to_string(*q.Bucket) : "") << ','
+            out << map << ',' << search << ',' << RuleName(run.Rule) << ',' << i << ',' << (q.Bucket ? std::to_string(*q.Bucket) : "") << ','
                 << q.StartX << ',' << q.StartY << ',' << q.GoalX << ',' << q.GoalY << ','
                 << (q.Optimal ? Format("%.8g", *q.Optimal) : "") << ',' << Field(OutcomeName(r.Result)) << ','
                 << Format("%.3f", r.Microseconds) << ',' << r.Points << ',' << (solved ? std::to_string(r.Cost) : "")
-                << ',' << (solved ? Format("%.4f", r.Octile) : "") << ',' << Field(r.Problem) << '\n';
+                << ',' << (solved ? Format("%.4f", r.Octile) : "") << ','
+                << (r.Records >= 0 ? std::to_string(r.Records) : "") << ',' << Field(r.Problem) << '\n';
         }
     }
 }

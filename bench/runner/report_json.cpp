@@ -34,13 +34,17 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
     // NB: one result per line, so that line tools can read the file too.
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SearchSummary& s = runs[i].Summary;
-        out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"queries\": " << s.Queries
+        out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"rule\": " << Text(RuleName(runs[i].Rule))
+            << ", \"queries\": " << s.Queries
             << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
             << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Format("%.3f", s.MedianUs)
-            << ", \"p90_us\": " << Format("%.3f", s.P90Us) << ", \"total_cost\": " << s.TotalCost
+            << ", \"p90_us\": " << Format("%.3f", s.P90Us) << ", \"median_records\": " << Optional(s.MedianRecords)
+            << ", \"mean_records\": " << Optional(s.MeanRecords) << ", \"total_cost\": "
+            << (IsOptimal(s.Search) ? "null" : std::to_string(s.TotalCost))
             << ", \"octile_length\": " << Format("%.4f", s.OctileLength)
             << ", \"optimal_length\": " << Optional(s.OptimalLength);
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
+        out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
     out << "]}\n";

@@ -22,28 +22,35 @@ const char* OutcomeName(Outcome outcome) {
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
     out << workload.Name << ": " << workload.MapWidth << " x " << workload.MapHeight << " cells in an area of side "
         << workload.Area.Side() << ", " << workload.Queries.size() << " queries from " << workload.Source << "\n\n";
-    const char* const row = "%-9s %8s %8s %8s %8s %8s %10s %10s %12s %14s %14s %7s %8s %7s\n";
-    out << Format(row, "search", "queries", "solved", "unsolved", "invalid", "no path", "median us", "p90 us",
-                  "cost", "octile length", "optimal", "ratio", "shorter", "longer");
+    const char* const row = "%-12s %6s %8s %8s %8s %8s %8s %10s %10s %9s %12s %14s %14s %7s %8s %7s %8s\n";
+    out << Format(row, "search", "rule", "queries", "solved", "unsolved", "invalid", "no path", "median us",
+                  "p90 us", "records", "cost", "octile length", "optimal", "ratio", "shorter", "longer", "mismatch");
     for (const SearchRun& run : runs) {
         const SearchSummary& s = run.Summary;
         const std::string ratio =
             s.OptimalLength && *s.OptimalLength > 0 ? Format("%.4f", s.OctileLength / *s.OptimalLength) : "-";
         const bool judged = s.OptimalLength.has_value();
-        out << Format(row, std::string(SearchName(s.Search)).c_str(), std::to_string(s.Queries).c_str(),
+        const std::string records = s.MedianRecords ? Format("%.0f", *s.MedianRecords) : "-";
+        const std::string cost = IsOptimal(s.Search) ? "-" : std::to_string(s.TotalCost);
+        const std::string mismatch = s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "-";
+        out << Format(row, std::string(SearchName(s.Search)).c_str(), std::string(RuleName(run.Rule)).c_str(),
+                      std::to_string(s.Queries).c_str(),
                       std::to_string(s.Solved).c_str(), std::to_string(s.Unsolved).c_str(),
                       std::to_string(s.Invalid).c_str(), std::to_string(s.NoPath).c_str(),
-                      Format("%.2f", s.MedianUs).c_str(), Format("%.2f", s.P90Us).c_str(),
-                      std::to_string(s.TotalCost).c_str(), Format("%.1f", s.OctileLength).c_str(),
+                      Format("%.2f", s.MedianUs).c_str(), Format("%.2f", s.P90Us).c_str(), records.c_str(),
+                      cost.c_str(), Format("%.1f", s.OctileLength).c_str(),
                       Length(s.OptimalLength).c_str(), ratio.c_str(),
                       judged ? std::to_string(s.Shorter).c_str() : "-",
-                      judged ? std::to_string(s.Longer).c_str() : "-");
+                      judged ? std::to_string(s.Longer).c_str() : "-", mismatch.c_str());
     }
-    out << "\ncost: the search's own measure (10 a straight step; a diagonal step 20 for jps, 14 for astar).\n"
+    out << "\nrule: when a diagonal step may pass a wall (corner: unless two walls touch at its corner;\n"
+           "strict: only with both side cells free). records: the median of the records a search made per query.\n"
+           "cost: the search's own measure (10 a straight step; a diagonal step 20 for jps, 14 for astar).\n"
            "octile length: straight step 1, diagonal step sqrt(2)";
     if (!runs.empty() && runs.front().Summary.OptimalLength) {
         out << "; optimal: the scenario's lengths of the same queries,\n"
-               "which allow no diagonal step past a wall corner, so shorter paths are expected";
+               "which allow no diagonal step past a wall corner, so shorter paths are expected under the corner rule;\n"
+               "mismatch: solved queries more than 1e-5 x max(1, optimal) + 1e-4 off the scenario's length";
     }
     out << ".\n";
 }

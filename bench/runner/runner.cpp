@@ -57,9 +57,12 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     {
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
         for (const SearchKind kind : options.Searches) {
-            auto results = RunQueries(*workload, kind, LibrarySearch(kind), [&bar] { bar.Advance(); });
+            const auto tick = [&bar] { bar.Advance(); };
+            const trailgrid::CornerRule rule = IsOptimal(kind) ? options.Rule : trailgrid::CornerRule::Corner;
+            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
+                                           : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             SearchSummary summary = Summarize(kind, workload->Queries, results);
-            runs.push_back(SearchRun{kind, std::move(results), summary});
+            runs.push_back(SearchRun{kind, rule, std::move(results), summary});
         }
     }
 

@@ -5,6 +5,8 @@ std::string_view SearchName(SearchKind kind) {
         case SearchKind::Jps: return "jps";
         case SearchKind::JpsFull: return "jps-full";
         case SearchKind::AStar: return "astar";
+        case SearchKind::Optimal: return "optimal";
+        case SearchKind::OptimalFull: return "optimal-full";
     }
     return "";
 }
@@ -15,17 +17,42 @@ std::optional<SearchKind> SearchByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view RuleName(trailgrid::CornerRule rule) {
+    return rule == trailgrid::CornerRule::Strict ? "strict" : "corner";
+}
+
+std::optional<trailgrid::CornerRule> RuleByName(std::string_view name) {
+    for (const trailgrid::CornerRule rule : {trailgrid::CornerRule::Corner, trailgrid::CornerRule::Strict})
+        if (RuleName(rule) == name) return rule;
+    return std::nullopt;
+}
+
+bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalFull; }
+
 SearchFunction LibrarySearch(SearchKind kind) {
     switch (kind) {
         case SearchKind::Jps: return JPS_ONLY;
         case SearchKind::JpsFull: return JPS_pathfind;
         case SearchKind::AStar: return A_pathfind;
+        case SearchKind::Optimal:
+        case SearchKind::OptimalFull: return nullptr;
     }
     return nullptr;
 }
 
-PathShape ShapeOf(SearchKind kind) { return kind == SearchKind::Jps ? PathShape::Legs : PathShape::Steps; }
+trailgrid::SearchKind SearcherKind(SearchKind kind) {
+    return kind == SearchKind::OptimalFull ? trailgrid::SearchKind::OptimalCells : trailgrid::SearchKind::Optimal;
+}
 
-std::int64_t SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps) {
+PathShape ShapeOf(SearchKind kind) {
+    return kind == SearchKind::Jps || kind == SearchKind::Optimal ? PathShape::Legs : PathShape::Steps;
+}
+
+CornerRule StepRuleOf(SearchKind kind, trailgrid::CornerRule rule) {
+    return IsOptimal(kind) && rule == trailgrid::CornerRule::Strict ? CornerRule::BothFree : CornerRule::OneSideFree;
+}
+
+std::optional<std::int64_t> SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps) {
+    if (IsOptimal(kind)) return std::nullopt;
     return 10 * straightSteps + (kind == SearchKind::AStar ? 14 : 20) * diagonalSteps;
 }

@@ -1,4 +1,5 @@
-// The three searches as the runner names, calls and measures them.
+// The searches as the runner names, calls and measures them: the three
+// exports, and the optimal jump point search of a trailgrid::Searcher.
 #ifndef TRAILGRID_BENCH_SEARCHES_H
 #define TRAILGRID_BENCH_SEARCHES_H
 
@@ -7,29 +8,46 @@
 #include <optional>
 #include <string_view>
 
+#include <trailgrid/searcher.h>
 #include <trailgrid/trailgrid.h>
 
 #include "support/path_check.h"
 
-enum class SearchKind { Jps, JpsFull, AStar };
+enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull };
 
-constexpr std::array<SearchKind, 3> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar};
+constexpr std::array<SearchKind, 5> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar,
+                                                   SearchKind::Optimal, SearchKind::OptimalFull};
 
 using SearchFunction = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle,
                                         PathList*);
 
-// "jps", "jps-full" or "astar".
+// "jps", "jps-full", "astar", "optimal" or "optimal-full".
 std::string_view SearchName(SearchKind kind);
 std::optional<SearchKind> SearchByName(std::string_view name);
 
-// JPS_ONLY, JPS_pathfind or A_pathfind.
+// "corner" or "strict".
+std::string_view RuleName(trailgrid::CornerRule rule);
+std::optional<trailgrid::CornerRule> RuleByName(std::string_view name);
+
+// Whether kind is a Searcher's optimal search rather than an export.
+bool IsOptimal(SearchKind kind);
+
+// JPS_ONLY, JPS_pathfind or A_pathfind; none for the optimal searches.
 SearchFunction LibrarySearch(SearchKind kind);
+
+// The Searcher's kind of an optimal search.
+trailgrid::SearchKind SearcherKind(SearchKind kind);
 
 // What the search's points look like: jump points and corners, or cells.
 PathShape ShapeOf(SearchKind kind);
 
+// The movement rule the search's paths keep: the exports' own, or rule for
+// the optimal searches.
+CornerRule StepRuleOf(SearchKind kind, trailgrid::CornerRule rule);
+
 // Cost of a path in the search's own measure: 10 a straight step, and 20
-// (jump point search) or 14 (A*) a diagonal step.
-std::int64_t SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps);
+// (jump point search) or 14 (A*) a diagonal step; none for the optimal
+// searches, whose measure is the octile length.
+std::optional<std::int64_t> SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps);
 
 #endif

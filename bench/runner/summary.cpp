@@ -16,6 +16,10 @@ bool SameLength(double length, double optimal) {
     return std::fabs(length - optimal) < 1e-3 * std::max(1.0, optimal);
 }
 
+bool WithinOptimalTolerance(double length, double optimal) {
+    return std::fabs(length - optimal) <= 1e-5 * std::max(1.0, optimal) + 1e-4;
+}
+
 SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
                         const std::vector<QueryResult>& results) {
     SearchSummary summary;
@@ -23,11 +27,16 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
     summary.Queries = static_cast<std::int64_t>(results.size());
     std::vector<double> times;
     times.reserve(results.size());
+    std::vector<double> records;
     double optimal = 0;
     bool allOptimal = true;
+    std::int64_t mismatch = 0;
+    bool anyOptimal = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const QueryResult& r = results[i];
         times.push_back(r.Microseconds);
+        if (r.Records >= 0) records.push_back(static_cast<double>(r.Records));
+        anyOptimal = anyOptimal || queries[i].Optimal.has_value();
         switch (r.Result) {
             case Outcome::Unsolved: ++summary.Unsolved; continue;
             case Outcome::Invalid: ++summary.Invalid; continue;
@@ -42,9 +51,17 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         }
         const double best = *queries[i].Optimal;
         optimal += best;
+        if (!WithinOptimalTolerance(r.Octile, best)) ++mismatch;
         if (!SameLength(r.Octile, best)) ++(r.Octile < best ? summary.Shorter : summary.Longer);
     }
     if (allOptimal && summary.Solved > 0) summary.OptimalLength = optimal;
+    if (anyOptimal) summary.OptimalMismatch = mismatch;
+    if (!records.empty() && records.size() == results.size()) {
+        double total = 0;
+        for (const double n : records) total += n;
+        summary.MeanRecords = total / static_cast<double>(records.size());
+        summary.MedianRecords = Percentile(std::move(records), 0.5);
+    }
     summary.MedianUs = Percentile(times, 0.5);
     summary.P90Us = Percentile(std::move(times), 0.9);
     return summary;

@@ -26,6 +26,12 @@ struct SearchSummary {
     // Solved queries whose octile length lies below or above the optimal one.
     std::int64_t Shorter = 0;
     std::int64_t Longer = 0;
+    // Solved queries whose octile length differs from the optimal one by
+    // more than the files' rounding, OptimalTolerance; when queries have one.
+    std::optional<std::int64_t> OptimalMismatch;
+    // Records per query, when the search tells them.
+    std::optional<double> MedianRecords;
+    std::optional<double> MeanRecords;
 
     bool Failed() const { return Invalid != 0 || Unsolved != 0; }
 };
@@ -37,6 +43,10 @@ double Percentile(std::vector<double> values, double p);
 // Whether an octile length matches an optimal one printed with 4 to 8
 // decimals.
 bool SameLength(double length, double optimal);
+
+// Whether an octile length is the optimal one printed with at least six
+// significant digits: within 1e-5 x max(1, optimal) + 1e-4.
+bool WithinOptimalTolerance(double length, double optimal);
 
 // results[i] answers queries[i].
 SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,

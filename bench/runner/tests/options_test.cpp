@@ -26,7 +26,13 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     ASSERT_TRUE(maze) << error;
     EXPECT_EQ(maze->MazeStep, 32);
     EXPECT_EQ(maze->RandomQueries, 20);
-    EXPECT_EQ(maze->Searches.size(), 3u) << "all searches by default";
+    EXPECT_EQ(maze->Searches.size(), 5u) << "all searches by default";
+    EXPECT_EQ(maze->Rule, trailgrid::CornerRule::Corner) << "the exports' rule by default";
+
+    const auto strict = ParseOptions({"--maze", "32", "--search", "optimal,optimal-full", "--rule=strict"}, error);
+    ASSERT_TRUE(strict) << error;
+    EXPECT_EQ(strict->Searches, (std::vector<SearchKind>{SearchKind::Optimal, SearchKind::OptimalFull}));
+    EXPECT_EQ(strict->Rule, trailgrid::CornerRule::Strict);
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {
@@ -45,9 +51,12 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         {{"a.map", "--random", "0"}, "--random takes a whole number from 1 to 100000000, not \"0\"",
          "no queries"},
         {{"a.map", "--search", "jps,dijkstra"},
-         "--search takes distinct names among jps, jps-full, astar, not \"jps,dijkstra\"", "unknown search"},
-        {{"a.map", "--search", "jps,jps"}, "--search takes distinct names among jps, jps-full, astar, not \"jps,jps\"",
+         "--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, not \"jps,dijkstra\"",
+         "unknown search"},
+        {{"a.map", "--search", "jps,jps"},
+         "--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, not \"jps,jps\"",
          "repeated search"},
+        {{"a.map", "--rule", "loose"}, "--rule takes corner or strict, not \"loose\"", "unknown rule"},
         {{"a.map", "--json"}, "--json needs a value", "value missing"},
         {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
         {{"a.map", "--scen", "a.scen", "--random", "5"}, "--scen goes with a MAP and without --random",

@@ -98,6 +98,23 @@ TEST(QueryRun, JudgesEveryAnswerAndRunsEachQueryTwice) {
     }
 }
 
+TEST(QueryRun, OptimalSearchesRunThroughASearcherUnderTheirRule) {
+    const Workload workload = FixtureWorkload();
+    for (const trailgrid::CornerRule rule : {trailgrid::CornerRule::Corner, trailgrid::CornerRule::Strict})
+        for (const SearchKind kind : {SearchKind::Optimal, SearchKind::OptimalFull}) {
+            int ticks = 0;
+            const auto results = RunOptimalQueries(workload, kind, rule, [&ticks] { ++ticks; });
+            ASSERT_EQ(results.size(), 3u);
+            EXPECT_EQ(ticks, 3);
+            EXPECT_EQ(results[0].Result, Outcome::Solved) << results[0].Problem;
+            EXPECT_EQ(results[0].Octile, 3.0);
+            EXPECT_EQ(results[0].Points, kind == SearchKind::Optimal ? 2u : 4u);
+            EXPECT_EQ(results[1].Result, Outcome::Solved) << results[1].Problem;
+            EXPECT_EQ(results[2].Result, Outcome::NoPath) << results[2].Problem;
+            for (const QueryResult& r : results) EXPECT_GE(r.Records, 1) << "records are told";
+        }
+}
+
 TEST(QueryRun, CostsFollowEachSearchsOwnMeasure) {
     Workload diagonal("diagonal", "test", 16, 16, 0, OwnedArea(CreateArea(16), 16),
                       {Query{1, 1, 4, 3, std::nullopt, std::nullopt}});

@@ -85,10 +85,10 @@ TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
 
     const std::string json = Read(dir_ / "r.json");
     EXPECT_EQ(json.rfind(R"({"map": "tiny.map", )", 0), 0u) << json;
-    for (const char* search : {"jps", "jps-full", "astar"}) {
+    for (const char* search : {"jps", "jps-full", "astar", "optimal", "optimal-full"}) {
         const std::string counts = std::string(R"({"search": ")") + search +
-                                   R"(", "queries": 4, "solved": 4, "unsolved": 0, "invalid": 0, "no_path": 0, )"
-                                   R"("median_us": )";
+                                   R"(", "rule": "corner", "queries": 4, "solved": 4, "unsolved": 0, "invalid": 0, )"
+                                   R"("no_path": 0, "median_us": )";
         const std::size_t at = json.find(counts);
         ASSERT_NE(at, std::string::npos) << search << "\n" << json;
         const std::size_t time = at + counts.size();
@@ -99,13 +99,41 @@ TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
     std::istringstream csv(Read(dir_ / "r.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line.rfind("map,search,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,", 0), 0u);
+    EXPECT_EQ(line.rfind("map,search,rule,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,", 0),
+              0u);
     int rows = 0;
     while (std::getline(csv, line)) {
         ++rows;
         EXPECT_NE(line.find(",solved,"), std::string::npos) << line;
     }
-    EXPECT_EQ(rows, 12) << "four queries for each of three searches";
+    EXPECT_EQ(rows, 20) << "four queries for each of five searches";
+}
+
+// Under the strict rule the optimal searches find the scenario's lengths,
+// and say how many records they made. Without diagonal steps past corners
+// the tiny map's ways are all straight.
+TEST_F(RunnerTest, StrictOptimalSearchesMatchTheScenario) {
+    Write(dir_ / "tiny.map", TinyMap);
+    Write(dir_ / "tiny.map.scen",
+          "version 1\n"
+          "0\tmaps/tiny/tiny.map\t6\t4\t0\t0\t5\t3\t8\n"
+          "0\tmaps/tiny/tiny.map\t6\t4\t2\t2\t2\t0\t8\n"
+          "0\tmaps/tiny/tiny.map\t6\t4\t4\t3\t4\t3\t0\n"
+          "1\tmaps/tiny/tiny.map\t6\t4\t0\t3\t5\t0\t8\n");
+    const ProgramRun run = Start((dir_ / "tiny.map").string() + " --search optimal,optimal-full --rule strict --json " +
+                                 (dir_ / "r.json").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(HasTableRow(run.out, "optimal", "strict")) << run.out;
+    const std::string json = Read(dir_ / "r.json");
+    for (const char* search : {"optimal", "optimal-full"}) {
+        const std::size_t at = json.find(std::string(R"({"search": ")") + search + R"(", "rule": "strict", )");
+        ASSERT_NE(at, std::string::npos) << search << "\n" << json;
+        const std::string result = json.substr(at, json.find('}', at) - at);
+        EXPECT_NE(result.find(R"("solved": 4,)"), std::string::npos) << result;
+        EXPECT_NE(result.find(R"("shorter": 0, "longer": 0, "optimal_mismatch": 0)"), std::string::npos) << result;
+        EXPECT_NE(result.find(R"("median_records": )"), std::string::npos) << result;
+        EXPECT_EQ(result.find(R"("median_records": null)"), std::string::npos) << result;
+    }
 }
 
 TEST_F(RunnerTest, ABadFileStopsTheRunWithItsNameAndLine) {
@@ -131,8 +159,9 @@ TEST_F(RunnerTest, MeasuresTheDemosMazeWithoutAFile) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
               "maze step 32, seed 3: 512 x 512 cells in an area of side 512, 12 queries from 12 random pairs of "
               "free cells, seed 3");
-    EXPECT_TRUE(HasTableRow(run.out, "jps", "12")) << run.out;
-    EXPECT_TRUE(HasTableRow(run.out, "astar", "12")) << run.out;
+    EXPECT_TRUE(HasTableRow(run.out, "jps", "corner")) << run.out;
+    EXPECT_TRUE(HasTableRow(run.out, "astar", "corner")) << run.out;
+    EXPECT_FALSE(HasTableRow(run.out, "optimal", "corner")) << "only the searches asked for\n" << run.out;
 }
 
 }  // namespace
