@@ -1,12 +1,14 @@
 #include "trailgrid/searcher.h"
 
 #include <new>
+#include <optional>
 
 #include "a_star.h"
 #include "area.h"
 #include "jump_search.h"
 #include "message.h"
 #include "optimal_search.h"
+#include "region_labels.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/heap.h"
 
@@ -69,6 +71,13 @@ SearchResult Refuse(PathList* path) {
     return SearchResult::RefusedEndpoints;
 }
 
+// Free endpoints that the region labels put apart: no search could join
+// them, so none runs. NB: asked once the search has its components, so
+// that everything up to the search itself happens as it always did.
+bool Apart(const SearcherState& state, const Query& q) {
+    return InDifferentRegions(state.Area, q.StartX, q.StartY, q.GoalX, q.GoalY);
+}
+
 // As JPS_ONLY and JPS_pathfind.
 SearchResult JumpSearch(SearcherState* state, const Query& q, PathList* path, bool everyCell) {
     if (!state || !state->Area) return Refuse(path);
@@ -80,6 +89,7 @@ SearchResult JumpSearch(SearcherState* state, const Query& q, PathList* path, bo
     if (!state->Table) return SearchResult::OutOfMemory;
     MakeHeap(*state);
     if (!state->Heap) return SearchResult::OutOfMemory;
+    if (Apart(*state, q)) return SearchResult::NoPath;
     return ResultOf(FindJumpPath(ViewOf(state->Area), q.StartX, q.StartY, q.GoalX, q.GoalY, state->Table,
                                  state->Heap, path, everyCell));
 }
@@ -97,6 +107,7 @@ SearchResult AStarSearch(SearcherState* state, const Query& q, PathList* path) {
     if (!state->Table) ShowMessage("Error", "Can't get a new hash Table");
     if (!state->Heap || !state->Table) return SearchResult::OutOfMemory;
     if (path) path->Clear();
+    if (Apart(*state, q)) return SearchResult::NoPath;
     return ResultOf(FindAStarPath(ViewOf(state->Area), q.StartX, q.StartY, q.GoalX, q.GoalY, state->Table,
                                   state->Heap, path));
 }
@@ -108,15 +119,23 @@ SearchResult OptimalSearch(SearcherState* state, const Query& q, PathList* path,
     Begin(*state);
     const std::int32_t side = state->Area->Side;
     if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side)) return Refuse(path);
+    if (Apart(*state, q)) {
+        if (path) path->Clear();
+        return SearchResult::NoPath;
+    }
     return ResultOf(FindOptimalPath(ViewOf(state->Area), state->Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,
                                     state->Optimal, path, everyCell, length, &state->OptimalRecords));
 }
 
-// Whether the two cells are joined. NB: the place where region labels
-// answer at once; until then a jump point search without a path decides.
-// A wall start may still lead out of its wall, hence the wall tests.
+// Whether the two cells are joined: by the region labels, or when they
+// cannot be had by a jump point search without a path. A wall start may
+// still lead out of its wall, hence the wall tests.
 bool Joined(SearcherState* state, const Query& q) {
     if (state && state->Area) {
+        if (const std::optional<bool> joined = ::Connected(state->Area, q.StartX, q.StartY, q.GoalX, q.GoalY)) {
+            Begin(*state);
+            return *joined;
+        }
         const std::int32_t side = state->Area->Side;
         const AreaView view = ViewOf(state->Area);
         if (InInnerArea(q.StartX, q.StartY, side) && InInnerArea(q.GoalX, q.GoalY, side) &&

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -167,7 +169,7 @@ TEST(Searcher, LastRecordsCountsTheLastSearch) {
         ASSERT_EQ(searcher.Search(k.kind, {0, 5, 60, 5}, nullptr), SearchResult::RefusedEndpoints) << k.name;
         EXPECT_EQ(searcher.LastRecords(), 0) << k.name << ": refused";
     }
-    // A* reaches every cell before it gives up.
+    // A free goal walled in: the region labels answer without a search.
     AddWall(60, 4, area.Handle());
     AddWall(60, 6, area.Handle());
     AddWall(59, 5, area.Handle());
@@ -176,8 +178,55 @@ TEST(Searcher, LastRecordsCountsTheLastSearch) {
     AddWall(61, 4, area.Handle());
     AddWall(59, 6, area.Handle());
     AddWall(61, 6, area.Handle());
+    for (const ExportKind& k : exportKinds) {
+        ASSERT_EQ(searcher.Search(k.kind, {5, 5, 60, 5}, nullptr), SearchResult::NoPath) << k.name;
+        EXPECT_EQ(searcher.LastRecords(), 0) << k.name;
+    }
+    // A goal on a wall is searched for: A* reaches every cell before it gives up.
+    AddWall(60, 5, area.Handle());
     ASSERT_EQ(searcher.AStar(5, 5, 60, 5, nullptr), SearchResult::NoPath);
     EXPECT_EQ(searcher.LastRecords(), 62 * 62 - 59 - 8 - 1);
+}
+
+// Wall edits between the queries, some that split regions and some that
+// join them: the answers stay the exports', and a query between free cells
+// that no path joins is answered without a search.
+TEST(Searcher, AnswersAsTheExportsAcrossWallEdits) {
+    RandomArea area(64, 0.4, 8);
+    Searcher searcher(area.Handle());
+    std::mt19937 random(9);
+    std::uniform_int_distribution<std::int32_t> inner(1, 62);
+    std::uniform_int_distribution<std::int32_t> edits(1, 6);
+    std::size_t apart = 0;
+    for (std::int32_t round = 0; round < 40; ++round) {
+        for (std::int32_t e = edits(random); e > 0; --e) {
+            const std::int32_t x = inner(random);
+            const std::int32_t y = inner(random);
+            if (IsWall(x, y, area.Handle())) DeleteWall(x, y, area.Handle());
+            else AddWall(x, y, area.Handle());
+        }
+        const Grid cells = area.Read();
+        for (const trailgrid::Query& q : RandomQueries(64, 30, 300 + round)) {
+            const bool free = !cells.Wall(q.StartX, q.StartY) && !cells.Wall(q.GoalX, q.GoalY);
+            const bool reachable = Reachable(cells, {q.StartX, q.StartY}, {q.GoalX, q.GoalY});
+            for (const ExportKind& k : exportKinds) {
+                const std::string where = std::string(k.name) + ", round " + std::to_string(round) + ", " + Describe(q);
+                PathList expected;
+                const std::int32_t answer = k.search(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &expected);
+                PathList path;
+                const SearchResult result = (searcher.*k.method)(q.StartX, q.StartY, q.GoalX, q.GoalY, &path);
+                ASSERT_EQ(result == SearchResult::Found, answer == 1) << where;
+                ASSERT_EQ(PointsOf(path), PointsOf(expected)) << where;
+                if (free && !reachable) {
+                    ASSERT_EQ(result, SearchResult::NoPath) << where;
+                    EXPECT_EQ(searcher.LastRecords(), 0) << where;
+                    ++apart;
+                }
+            }
+            ASSERT_EQ(searcher.Connected(q.StartX, q.StartY, q.GoalX, q.GoalY), free && reachable) << Describe(q);
+        }
+    }
+    EXPECT_GT(apart, 100u);
 }
 
 TEST(Searcher, ConnectedAgreesWithTheReference) {

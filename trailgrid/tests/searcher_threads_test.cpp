@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "area.h"
+#include "region_labels.h"
 #include "support/export_kinds.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
@@ -89,6 +92,37 @@ TEST(SearcherThreads, OverlappingBatches) {
             ASSERT_EQ(results[k].Results[q], expected.result) << exportKinds[k].name << " " << Describe(queries[q]);
             ASSERT_EQ(points, expected.points) << exportKinds[k].name << " " << Describe(queries[q]);
         }
+    }
+}
+
+// After each batch of edits, the threads of a batch make the first queries
+// at once: one of them relabels, and every answer is the exports'.
+TEST(SearcherThreads, BatchAfterEditsRelabelsOnce) {
+    RandomArea area(128, 0.35, 47);
+    const std::vector<Query> queries = RandomQueries(128, 300, 48);
+    std::mt19937 random(49);
+    std::uniform_int_distribution<std::int32_t> inner(1, 126);
+    for (std::int32_t round = 0; round < 8; ++round) {
+        // A wall across the area with one gap, that the next round may close.
+        const std::int32_t row = inner(random);
+        const std::int32_t gap = inner(random);
+        for (std::int32_t x = 1; x < 127; ++x)
+            if (x != gap) AddWall(x, row, area.Handle());
+        for (std::int32_t e = 0; e < 20; ++e) DeleteWall(inner(random), inner(random), area.Handle());
+        std::vector<std::int32_t> expected;
+        for (const Query& q : queries) expected.push_back(JPS_ONLY(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), nullptr));
+        const RegionLabels* labels = area.Handle()->Labels.load();
+        const std::uint64_t relabels = labels ? labels->Relabels.load() : 0;
+        const bool stale = !labels || labels->FreshAt.load() != area.Handle()->Edits.load();
+
+        trailgrid::BatchResults results;
+        ASSERT_EQ(trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(),
+                                         trailgrid::SearchKind::JumpPoints, 8, results),
+                  8u);
+        for (std::size_t q = 0; q < queries.size(); ++q)
+            ASSERT_EQ(results.Results[q] == SearchResult::Found, expected[q] == 1)
+                << "round " << round << ", " << Describe(queries[q]);
+        EXPECT_EQ(area.Handle()->Labels.load()->Relabels.load(), relabels + (stale ? 1 : 0)) << "round " << round;
     }
 }
 
