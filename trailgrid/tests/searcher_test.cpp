@@ -223,6 +223,14 @@ TEST(Searcher, AnswersAsTheExportsAcrossWallEdits) {
                     ++apart;
                 }
             }
+            for (const trailgrid::CornerRule rule : {trailgrid::CornerRule::Corner, trailgrid::CornerRule::Strict}) {
+                searcher.SetRule(rule);
+                const SearchResult result = searcher.Optimal(q.StartX, q.StartY, q.GoalX, q.GoalY, nullptr);
+                ASSERT_EQ(result, free && reachable ? SearchResult::Found : SearchResult::NoPath) << Describe(q);
+                if (free && !reachable) {
+                    EXPECT_EQ(searcher.LastRecords(), 0) << "Optimal, " << Describe(q);
+                }
+            }
             ASSERT_EQ(searcher.Connected(q.StartX, q.StartY, q.GoalX, q.GoalY), free && reachable) << Describe(q);
         }
     }
