@@ -111,7 +111,9 @@ TEST(QueryRun, OptimalSearchesRunThroughASearcherUnderTheirRule) {
             EXPECT_EQ(results[0].Points, kind == SearchKind::Optimal ? 2u : 4u);
             EXPECT_EQ(results[1].Result, Outcome::Solved) << results[1].Problem;
             EXPECT_EQ(results[2].Result, Outcome::NoPath) << results[2].Problem;
-            for (const QueryResult& r : results) EXPECT_GE(r.Records, 1) << "records are told";
+            EXPECT_GE(results[0].Records, 1) << "records are told";
+            EXPECT_GE(results[1].Records, 1) << "records are told";
+            EXPECT_EQ(results[2].Records, 0) << "the region labels tell no path without a search";
         }
 }
 
