@@ -70,17 +70,14 @@ struct CarriedLines {
 
 // Calls reached() at every cell the run reaches, then found(x, y) with what
 // each of its scans finds that is not a dead end, the row scan's first, and
-// returns false as soon as found does; true when the run ends. A step is
-// blocked when both cells beside it are walls or its target is one.
+// returns false as soon as found does; true when the run ends. The run starts
+// on (x, y), the first cell after its origin: the caller has found the step
+// to it open. A later step is blocked when both cells beside it are walls or
+// its target is one.
 template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
-[[gnu::always_inline]] inline bool WalkDiagonal(const AreaView& area, std::int32_t x, std::int32_t y,
-                                                std::int32_t goalX, std::int32_t goalY, Found&& found,
-                                                Reached&& reached) {
-    // Most runs in narrow corridors end at once: three bit tests before any
-    // word is loaded.
-    if ((WallAt(area, x + SX, y) & WallAt(area, x, y + SY)) | WallAt(area, x + SX, y + SY)) return true;
-    x += SX;
-    y += SY;
+[[gnu::always_inline]] inline bool WalkDiagonalFrom(const AreaView& area, std::int32_t x, std::int32_t y,
+                                                    std::int32_t goalX, std::int32_t goalY, Found&& found,
+                                                    Reached&& reached) {
     CarriedLines<SX, SY> rows{area.RowBitmap, area.BytesPerRow, nullptr, {}, 0};
     CarriedLines<SY, SX> columns{area.ColumnBitmap, area.BytesPerRow, nullptr, {}, 0};
     rows.Load(x, y);
@@ -99,6 +96,15 @@ template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
         rows.Step(x, y);
         columns.Step(y, x);
     }
+}
+
+// The whole run from its origin (x, y), the first step tested here.
+template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
+[[gnu::always_inline]] inline bool WalkDiagonal(const AreaView& area, std::int32_t x, std::int32_t y,
+                                                std::int32_t goalX, std::int32_t goalY, Found&& found,
+                                                Reached&& reached) {
+    if ((WallAt(area, x + SX, y) & WallAt(area, x, y + SY)) | WallAt(area, x + SX, y + SY)) return true;
+    return WalkDiagonalFrom<SX, SY>(area, x + SX, y + SY, goalX, goalY, found, reached);
 }
 
 #endif

@@ -117,12 +117,40 @@ bool Jump(Search<Tally>& search, SearchNode* c, std::int32_t r, bool alongX, std
 }
 
 // All that a diagonal run from c finds is a successor of c itself.
+// The run starts on the first cell after c, whose step the caller found open.
 template <std::int32_t Code, std::int32_t SX, std::int32_t SY, class Tally>
 [[gnu::always_inline]] inline bool Run(Search<Tally>& search, SearchNode* c) {
-    return WalkDiagonal<SX, SY>(
-        search.Area, c->X, c->Y, search.GoalX, search.GoalY,
+    return WalkDiagonalFrom<SX, SY>(
+        search.Area, c->X + SX, c->Y + SY, search.GoalX, search.GoalY,
         [&search, c](std::int32_t x, std::int32_t y) { return AddSuccessor(search, c, x, y, Code); },
         [&search] { search.Count.DiagonalCell(); });
+}
+
+// The walls around (x, y) [an inner cell], three bits a row: bit 2 holds
+// x - 1, bit 1 x and bit 0 x + 1. One word load per row, where each of the
+// sixteen wall tests of an expansion would load a byte.
+struct Neighbourhood {
+    std::uint32_t Above;
+    std::uint32_t Row;
+    std::uint32_t Below;
+};
+
+[[gnu::always_inline]] inline Neighbourhood NeighbourhoodOf(const AreaView& area, std::int32_t x, std::int32_t y) {
+    const std::int64_t stride = area.BytesPerRow;
+    const std::uint8_t* a = area.RowBitmap + (static_cast<std::int64_t>(y) - 1) * stride + ((x - 1) >> 3);
+    const std::uint32_t shift = 61 - static_cast<std::uint32_t>((x - 1) & 7);
+    return {static_cast<std::uint32_t>(LineWordAt(a) >> shift) & 7,
+            static_cast<std::uint32_t>(LineWordAt(a + stride) >> shift) & 7,
+            static_cast<std::uint32_t>(LineWordAt(a + 2 * stride) >> shift) & 7};
+}
+
+// Whether the diagonal step by (SX, SY) is blocked: both cells beside it are
+// walls, or its target is one.
+template <std::int32_t SX, std::int32_t SY>
+[[gnu::always_inline]] inline bool DiagonalBlocked(const Neighbourhood& n) {
+    const std::uint32_t bit = SX > 0 ? 0 : 2;
+    const std::uint32_t target = SY > 0 ? n.Below : n.Above;
+    return (((n.Row >> bit) & (target >> 1)) | (target >> bit)) & 1;
 }
 
 // Offers every successor of c in the fixed order east, west, south, north,
@@ -138,22 +166,23 @@ template <class Tally>
     const std::int32_t gy = search.GoalY;
     const std::int32_t from = c->Direction;
     const AreaView& area = search.Area;
-    if (from != West && !WallAt(area, x + 1, y) &&
+    const Neighbourhood n = NeighbourhoodOf(area, x, y);
+    if (from != West && !(n.Row & 1) &&
         !Jump(search, c, ScanLineForward(area, x + 1, y, area.RowBitmap, gx, gy), true, East))
         return false;
-    if (from != East && !WallAt(area, x - 1, y) &&
+    if (from != East && !(n.Row & 4) &&
         !Jump(search, c, ScanLineBackward(area, x - 1, y, area.RowBitmap, gx, gy), true, West))
         return false;
-    if (from != North && !WallAt(area, x, y + 1) &&
+    if (from != North && !(n.Below & 2) &&
         !Jump(search, c, ScanLineForward(area, y + 1, x, area.ColumnBitmap, gy, gx), false, South))
         return false;
-    if (from != South && !WallAt(area, x, y - 1) &&
+    if (from != South && !(n.Above & 2) &&
         !Jump(search, c, ScanLineBackward(area, y - 1, x, area.ColumnBitmap, gy, gx), false, North))
         return false;
-    if (from != NorthWest && !Run<SouthEast, +1, +1>(search, c)) return false;
-    if (from != SouthWest && !Run<NorthEast, +1, -1>(search, c)) return false;
-    if (from != NorthEast && !Run<SouthWest, -1, +1>(search, c)) return false;
-    if (from != SouthEast && !Run<NorthWest, -1, -1>(search, c)) return false;
+    if (from != NorthWest && !DiagonalBlocked<+1, +1>(n) && !Run<SouthEast, +1, +1>(search, c)) return false;
+    if (from != SouthWest && !DiagonalBlocked<+1, -1>(n) && !Run<NorthEast, +1, -1>(search, c)) return false;
+    if (from != NorthEast && !DiagonalBlocked<-1, +1>(n) && !Run<SouthWest, -1, +1>(search, c)) return false;
+    if (from != SouthEast && !DiagonalBlocked<-1, -1>(n) && !Run<NorthWest, -1, -1>(search, c)) return false;
     return true;
 }
 
