@@ -38,7 +38,9 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
             << ", \"queries\": " << s.Queries
             << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
             << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Format("%.3f", s.MedianUs)
-            << ", \"p90_us\": " << Format("%.3f", s.P90Us) << ", \"median_records\": " << Optional(s.MedianRecords)
+            << ", \"p90_us\": " << Format("%.3f", s.P90Us)
+            << ", \"no_path_median_us\": " << (s.NoPathMedianUs ? Format("%.3f", *s.NoPathMedianUs) : "null")
+            << ", \"median_records\": " << Optional(s.MedianRecords)
             << ", \"mean_records\": " << Optional(s.MeanRecords) << ", \"total_cost\": "
             << (IsOptimal(s.Search) ? "null" : std::to_string(s.TotalCost))
             << ", \"octile_length\": " << Format("%.4f", s.OctileLength)

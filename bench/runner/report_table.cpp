@@ -22,9 +22,9 @@ const char* OutcomeName(Outcome outcome) {
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
     out << workload.Name << ": " << workload.MapWidth << " x " << workload.MapHeight << " cells in an area of side "
         << workload.Area.Side() << ", " << workload.Queries.size() << " queries from " << workload.Source << "\n\n";
-    const char* const row = "%-12s %6s %8s %8s %8s %8s %8s %10s %10s %9s %12s %14s %14s %7s %8s %7s %8s\n";
+    const char* const row = "%-12s %6s %8s %8s %8s %8s %8s %10s %10s %11s %9s %12s %14s %14s %7s %8s %7s %8s\n";
     out << Format(row, "search", "rule", "queries", "solved", "unsolved", "invalid", "no path", "median us",
-                  "p90 us", "records", "cost", "octile length", "optimal", "ratio", "shorter", "longer", "mismatch");
+                  "p90 us", "no-path us", "records", "cost", "octile length", "optimal", "ratio", "shorter", "longer", "mismatch");
     for (const SearchRun& run : runs) {
         const SearchSummary& s = run.Summary;
         const std::string ratio =
@@ -37,14 +37,17 @@ void WriteTable(std::ostream& out, const Workload& workload, const std::vector<S
                       std::to_string(s.Queries).c_str(),
                       std::to_string(s.Solved).c_str(), std::to_string(s.Unsolved).c_str(),
                       std::to_string(s.Invalid).c_str(), std::to_string(s.NoPath).c_str(),
-                      Format("%.2f", s.MedianUs).c_str(), Format("%.2f", s.P90Us).c_str(), records.c_str(),
+                      Format("%.2f", s.MedianUs).c_str(), Format("%.2f", s.P90Us).c_str(),
+                      (s.NoPathMedianUs ? Format("%.2f", *s.NoPathMedianUs) : std::string("-")).c_str(),
+                      records.c_str(),
                       cost.c_str(), Format("%.1f", s.OctileLength).c_str(),
                       Length(s.OptimalLength).c_str(), ratio.c_str(),
                       judged ? std::to_string(s.Shorter).c_str() : "-",
                       judged ? std::to_string(s.Longer).c_str() : "-", mismatch.c_str());
     }
     out << "\nrule: when a diagonal step may pass a wall (corner: unless two walls touch at its corner;\n"
-           "strict: only with both side cells free). records: the median of the records a search made per query.\n"
+           "strict: only with both side cells free). no-path us: the median time of the queries rightly left\n"
+           "without a path. records: the median of the records a search made per query.\n"
            "cost: the search's own measure (10 a straight step; a diagonal step 20 for jps, 14 for astar).\n"
            "octile length: straight step 1, diagonal step sqrt(2)";
     if (!runs.empty() && runs.front().Summary.OptimalLength) {

@@ -28,6 +28,7 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
     std::vector<double> times;
     times.reserve(results.size());
     std::vector<double> records;
+    std::vector<double> noPathTimes;
     double optimal = 0;
     bool allOptimal = true;
     std::int64_t mismatch = 0;
@@ -40,7 +41,10 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         switch (r.Result) {
             case Outcome::Unsolved: ++summary.Unsolved; continue;
             case Outcome::Invalid: ++summary.Invalid; continue;
-            case Outcome::NoPath: ++summary.NoPath; continue;
+            case Outcome::NoPath:
+                ++summary.NoPath;
+                noPathTimes.push_back(r.Microseconds);
+                continue;
             case Outcome::Solved: ++summary.Solved; break;
         }
         summary.TotalCost += r.Cost;
@@ -62,6 +66,7 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         summary.MeanRecords = total / static_cast<double>(records.size());
         summary.MedianRecords = Percentile(std::move(records), 0.5);
     }
+    if (!noPathTimes.empty()) summary.NoPathMedianUs = Percentile(std::move(noPathTimes), 0.5);
     summary.MedianUs = Percentile(times, 0.5);
     summary.P90Us = Percentile(std::move(times), 0.9);
     return summary;

@@ -19,6 +19,9 @@ struct SearchSummary {
     std::int64_t NoPath = 0;
     double MedianUs = 0;
     double P90Us = 0;
+    // Over the rightly unsolved queries, when there are any: through a
+    // Searcher the region labels answer most of these without a search.
+    std::optional<double> NoPathMedianUs;
     std::int64_t TotalCost = 0;    // over the solved queries
     double OctileLength = 0;       // over the solved queries
     // Over the same queries, when every solved query has one.

@@ -94,6 +94,7 @@ TEST_F(RunnerTest, RunsAScenarioThroughEverySearchAndWritesItsReports) {
         const std::size_t time = at + counts.size();
         EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(json[time]))) << search << "\n" << json;
         EXPECT_NE(json.find(R"(, "p90_us": )", time), std::string::npos) << search << "\n" << json;
+        EXPECT_NE(json.find(R"(, "no_path_median_us": null, )", time), std::string::npos) << search << "\n" << json;
     }
 
     std::istringstream csv(Read(dir_ / "r.csv"));

@@ -61,6 +61,28 @@ TEST(Summary, CountsOutcomesAndComparesLengthsOnSolvedQueriesOnly) {
     EXPECT_FALSE(Summarize(SearchKind::Jps, queries, results).OptimalLength) << "a solved query lacks a length";
 }
 
+// The no-path median is over the rightly unsolved queries alone.
+TEST(Summary, NoPathMedianOverTheQueriesWithoutAPath) {
+    std::vector<Query> queries(5);
+    std::vector<QueryResult> results = {
+        Result(Outcome::Solved, 900, 9000),
+        Result(Outcome::NoPath, 0, 0),
+        Result(Outcome::Unsolved, 800, 0),
+        Result(Outcome::NoPath, 0, 0),
+        Result(Outcome::NoPath, 0, 0),
+    };
+    results[1].Microseconds = 0.5;
+    results[3].Microseconds = 0.25;
+    results[4].Microseconds = 400;
+    const SearchSummary s = Summarize(SearchKind::Jps, queries, results);
+    ASSERT_TRUE(s.NoPathMedianUs);
+    EXPECT_DOUBLE_EQ(*s.NoPathMedianUs, 0.5);
+    results.erase(results.begin() + 1);
+    results.erase(results.begin() + 2, results.end());
+    queries.resize(results.size());
+    EXPECT_FALSE(Summarize(SearchKind::Jps, queries, results).NoPathMedianUs) << "no query without a path";
+}
+
 TEST(Summary, SampleSpreadsEvenlyAndKeepsOrder) {
     std::vector<Query> queries(10);
     for (int i = 0; i < 10; ++i) queries[i].StartX = i;
