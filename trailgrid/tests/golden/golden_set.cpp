@@ -44,11 +44,7 @@ constexpr AreaSpec Areas[] = {
     {"walls-256-15", Source::RandomWalls, 256, 15, 256, 300},
 };
 
-constexpr std::size_t AStarEvery = 10;
-
-struct Query {
-    std::int32_t StartX, StartY, GoalX, GoalY;
-};
+using Query = GoldenQuery;
 
 // Uniform from 0 to n inclusive; the slight bias of the remainder does not
 // matter here, only that every standard library gives the same numbers.
@@ -196,7 +192,17 @@ std::vector<std::string> GoldenAreaNames() {
     return names;
 }
 
-std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std::string& name, std::string& error) {
+GoldenSearch ExportSearches(AreaHandle area, const std::vector<GoldenQuery>&) {
+    return [area](GoldenKind kind, std::size_t, const GoldenQuery& q, PathList& path) {
+        const auto search = kind == GoldenKind::JumpPoints  ? &JPS_ONLY
+                            : kind == GoldenKind::EveryCell ? &JPS_pathfind
+                                                            : &A_pathfind;
+        return search(q.StartX, q.StartY, q.GoalX, q.GoalY, area, &path);
+    };
+}
+
+std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std::string& name, std::string& error,
+                                           const GoldenSearches& searches) {
     const AreaSpec* spec = FindSpec(name);
     if (!spec) {
         error = "no golden area " + name;
@@ -241,15 +247,15 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         break;
     }
 
+    const GoldenSearch search = searches(area.Handle(), queries);
     std::vector<GoldenLine> lines;
     PathList path;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Query& q = queries[i];
         GoldenLine line{name, q.StartX, q.StartY, q.GoalX, q.GoalY, {}, {}, std::nullopt};
-        line.JumpPoints = Answer(JPS_ONLY(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
-        line.EveryCell = Answer(JPS_pathfind(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
-        if (i % AStarEvery == 0)
-            line.AStar = Answer(A_pathfind(q.StartX, q.StartY, q.GoalX, q.GoalY, area.Handle(), &path), path);
+        line.JumpPoints = Answer(search(GoldenKind::JumpPoints, i, q, path), path);
+        line.EveryCell = Answer(search(GoldenKind::EveryCell, i, q, path), path);
+        if (i % GoldenAStarEvery == 0) line.AStar = Answer(search(GoldenKind::AStar, i, q, path), path);
         lines.push_back(line);
     }
     return lines;
