@@ -25,13 +25,17 @@ const char* const UsageText =
     "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
     "                          past a wall (default corner, the exports' rule; strict: the\n"
     "                          scenario files' rule)\n"
+    "  --threads N             also run each search's queries through batches on N threads\n"
+    "                          (0: every core the process may run on) and on one thread,\n"
+    "                          and report queries per second and the efficiency\n"
     "  --json FILE             write the totals per search as JSON\n"
     "  --csv FILE              write one row per query and search as CSV\n"
     "  --help                  show this text\n"
     "\n"
     "A generated area gets 1000 random queries unless --random says otherwise.\n"
     "Exit status: 0 when every answer passed the check, 1 for a bad command line or\n"
-    "input file, 2 when a search returned an invalid path or missed an existing one.\n";
+    "input file, 2 when a search returned an invalid path or missed an existing one, or\n"
+    "a batch of --threads answered otherwise than the search one query at a time.\n";
 
 namespace {
 
@@ -75,7 +79,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
-                                            "--seed", "--search", "--rule", "--json", "--csv"};
+                                            "--seed", "--search", "--rule", "--threads", "--json", "--csv"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             return fail("unknown option " + Quote(name));
         }
@@ -123,6 +127,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto rule = RuleByName(*value);
             if (!rule) return fail("--rule takes corner or strict, not " + Quote(*value));
             options.Rule = *rule;
+        } else if (name == "--threads") {
+            const auto n = number(0, 4096);
+            if (!n) return std::nullopt;
+            options.Threads = *n;
         } else if (name == "--json") {
             options.JsonPath = *value;
         } else {

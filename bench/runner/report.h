@@ -10,6 +10,7 @@
 
 #include "query_run.h"
 #include "summary.h"
+#include "thread_scaling.h"
 #include "workload.h"
 
 struct SearchRun {
@@ -20,7 +21,10 @@ struct SearchRun {
 };
 
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
-void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
+// The batches' throughput per search, after the table; nothing without runs.
+void WriteScalingTable(std::ostream& out, const std::vector<ScalingRun>& runs);
+void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs,
+               const std::vector<ScalingRun>& scaling);
 void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);
 
 // printf-style formatting into a string, shared by the three reports.

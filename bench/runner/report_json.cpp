@@ -27,7 +27,8 @@ std::string Optional(const std::optional<double>& value) { return value ? Format
 
 }  // namespace
 
-void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
+void WriteJson(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs,
+               const std::vector<ScalingRun>& scaling) {
     out << "{\"map\": " << Text(workload.Name) << ", \"source\": " << Text(workload.Source)
         << ", \"map_width\": " << workload.MapWidth << ", \"map_height\": " << workload.MapHeight
         << ", \"area_side\": " << workload.Area.Side() << ", \"results\": [\n";
@@ -49,5 +50,20 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
-    out << "]}\n";
+    out << "]";
+    if (!scaling.empty()) {
+        out << ", \"scaling\": [\n";
+        for (std::size_t i = 0; i < scaling.size(); ++i) {
+            const ScalingRun& s = scaling[i];
+            out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"threads\": " << s.Threads
+                << ", \"one_thread_qps\": " << Format("%.1f", s.OneThreadRate)
+                << ", \"threads_qps\": " << Format("%.1f", s.ManyThreadRate)
+                << ", \"efficiency\": " << Format("%.4f", s.Efficiency)
+                << ", \"one_thread_cpu_use\": " << Format("%.4f", s.OneThreadCpuUse)
+                << ", \"cpu_use\": " << Format("%.4f", s.CpuUse) << ", \"mismatches\": " << s.Mismatches << "}"
+                << (i + 1 < scaling.size() ? ",\n" : "\n");
+        }
+        out << "]";
+    }
+    out << "}\n";
 }

@@ -66,13 +66,25 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         }
     }
 
+    std::vector<ScalingRun> scaling;
+    if (options.Threads)
+        for (const SearchRun& run : runs)
+            scaling.push_back(
+                MeasureScaling(*workload, run.Search, static_cast<std::size_t>(*options.Threads), run.Results));
+
     WriteTable(out, *workload, runs);
+    WriteScalingTable(out, scaling);
     bool failed = false;
     for (const SearchRun& run : runs) {
         ShowProblems(err, *workload, run);
         failed = failed || run.Summary.Failed();
     }
-    if (json) WriteJson(*json, *workload, runs);
+    for (const ScalingRun& run : scaling) {
+        if (run.Mismatches == 0) continue;
+        err << SearchName(run.Search) << ": " << run.Mismatches << " batch answers differ from the one-by-one ones\n";
+        failed = true;
+    }
+    if (json) WriteJson(*json, *workload, runs, scaling);
     if (csv) WriteCsv(*csv, *workload, runs);
     const std::pair<std::ofstream*, const std::string*> outputs[] = {{json.get(), &options.JsonPath},
                                                                      {csv.get(), &options.CsvPath}};

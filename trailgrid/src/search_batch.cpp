@@ -46,8 +46,7 @@ void Answer(Batch& batch, Searcher& searcher, PathList& path, std::size_t i, std
     std::vector<PathPoint>& own = batch.Workers[worker].Points;
     const std::size_t at = own.size();
     try {
-        own.reserve(at + path.size());
-        for (const PathPoint& p : path) own.push_back(p);
+        own.insert(own.end(), path.begin(), path.end());
     } catch (const std::bad_alloc&) {
         own.resize(at);
         result = SearchResult::OutOfMemory;

@@ -21,6 +21,7 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(options->CsvPath, "o.csv");
     EXPECT_EQ(options->Seed, 7u);
     EXPECT_EQ(options->Sample, 50);
+    EXPECT_FALSE(options->Threads) << "no batches unless asked";
 
     const auto maze = ParseOptions({"--maze", "32", "--random", "20"}, error);
     ASSERT_TRUE(maze) << error;
@@ -33,6 +34,10 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     ASSERT_TRUE(strict) << error;
     EXPECT_EQ(strict->Searches, (std::vector<SearchKind>{SearchKind::Optimal, SearchKind::OptimalFull}));
     EXPECT_EQ(strict->Rule, trailgrid::CornerRule::Strict);
+
+    const auto threads = ParseOptions({"--maze", "8", "--threads=0"}, error);
+    ASSERT_TRUE(threads) << error;
+    EXPECT_EQ(threads->Threads, 0) << "0: every core";
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {
@@ -58,6 +63,8 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
          "repeated search"},
         {{"a.map", "--rule", "loose"}, "--rule takes corner or strict, not \"loose\"", "unknown rule"},
         {{"a.map", "--json"}, "--json needs a value", "value missing"},
+        {{"a.map", "--threads", "-1"}, "--threads takes a whole number from 0 to 4096, not \"-1\"",
+         "negative threads"},
         {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
         {{"a.map", "--scen", "a.scen", "--random", "5"}, "--scen goes with a MAP and without --random",
          "two query sources"},

@@ -137,6 +137,23 @@ TEST_F(RunnerTest, StrictOptimalSearchesMatchTheScenario) {
     }
 }
 
+// --threads adds the batches' throughput to the table and the JSON, and
+// their answers agree with the one-by-one ones.
+TEST_F(RunnerTest, ThreadsAddTheBatchesThroughput) {
+    Write(dir_ / "tiny.map", TinyMap);
+    Write(dir_ / "tiny.map.scen", TinyScenario);
+    const ProgramRun run =
+        Start((dir_ / "tiny.map").string() + " --search jps --threads 2 --json " + (dir_ / "r.json").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nthreads: 2, batches through trailgrid::SearchBatch"), std::string::npos) << run.out;
+    EXPECT_TRUE(HasTableRow(run.out, "jps", "2")) << run.out;
+    const std::string json = Read(dir_ / "r.json");
+    const std::string scaling = R"(, "scaling": [)" "\n" R"(  {"search": "jps", "threads": 2, "one_thread_qps": )";
+    const std::size_t at = json.find(scaling);
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_NE(json.find(R"(, "mismatches": 0})", at), std::string::npos) << json;
+}
+
 TEST_F(RunnerTest, ABadFileStopsTheRunWithItsNameAndLine) {
     const std::string bad = std::string(TinyMap).replace(std::string(TinyMap).find(".@@@T."), 6, ".@@@x.");
     Write(dir_ / "tiny.map", bad);

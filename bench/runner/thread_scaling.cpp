@@ -1,0 +1,119 @@
+#include "thread_scaling.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <trailgrid/searcher.h>
+
+namespace {
+
+// NB: each many-thread batch gives every thread about this much work, so
+// that starting the threads and warming their tables weighs little; the
+// one-thread batch runs as long.
+constexpr double SecondsPerThread = 0.25;
+constexpr int Rounds = 3;
+
+trailgrid::SearchKind BatchKind(SearchKind kind) {
+    switch (kind) {
+        case SearchKind::Jps: return trailgrid::SearchKind::JumpPoints;
+        case SearchKind::JpsFull: return trailgrid::SearchKind::JumpCells;
+        case SearchKind::AStar: return trailgrid::SearchKind::AStar;
+    }
+    return trailgrid::SearchKind::JumpPoints;
+}
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The workload's queries in area coordinates, repeated copies times.
+std::vector<trailgrid::Query> Batch(const Workload& workload, std::size_t copies) {
+    std::vector<trailgrid::Query> batch;
+    batch.reserve(workload.Queries.size() * copies);
+    const std::int32_t o = workload.Offset;
+    for (std::size_t c = 0; c < copies; ++c)
+        for (const Query& q : workload.Queries)
+            batch.push_back(trailgrid::Query{q.StartX + o, q.StartY + o, q.GoalX + o, q.GoalY + o});
+    return batch;
+}
+
+struct Timing {
+    double Rate;
+    double CpuUse;
+    std::size_t Threads;
+};
+
+Timing Time(const Workload& workload, const std::vector<trailgrid::Query>& batch, trailgrid::SearchKind kind,
+            std::size_t threads, trailgrid::BatchResults& results) {
+    using Clock = std::chrono::steady_clock;
+    const double cpuBefore = CpuSeconds();
+    const Clock::time_point begin = Clock::now();
+    const std::size_t used =
+        trailgrid::SearchBatch(workload.Area.Handle(), batch.data(), batch.size(), kind, threads, results);
+    const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double cpu = CpuSeconds() - cpuBefore;
+    if (wall <= 0 || used == 0) return {0, 0, used};
+    return {static_cast<double>(batch.size()) / wall, cpu / (wall * static_cast<double>(used)), used};
+}
+
+std::int64_t Mismatches(const trailgrid::BatchResults& results, const std::vector<QueryResult>& serial) {
+    std::int64_t wrong = 0;
+    for (std::size_t i = 0; i < results.Results.size(); ++i) {
+        const QueryResult& expected = serial[i % serial.size()];
+        const std::size_t points = results.Offsets[i + 1] - results.Offsets[i];
+        const bool found = results.Results[i] == trailgrid::SearchResult::Found;
+        wrong += points != expected.Points || found != (expected.Points > 0);
+    }
+    return wrong;
+}
+
+}  // namespace
+
+ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, std::size_t threads,
+                          const std::vector<QueryResult>& serial) {
+    ScalingRun run;
+    run.Search = kind;
+    if (workload.Queries.empty()) return run;
+    const trailgrid::SearchKind batchKind = BatchKind(kind);
+    trailgrid::BatchResults results;
+    // The count that 0 stands for, from a batch of queries that are refused
+    // at once (the corner cell), more of them than there are cores.
+    if (threads == 0) {
+        const std::vector<trailgrid::Query> probe(1 << 16, trailgrid::Query{0, 0, 0, 0});
+        threads = Time(workload, probe, batchKind, 0, results).Threads;
+    }
+    run.Threads = threads;
+    double serialSeconds = 0;
+    for (const QueryResult& r : serial) serialSeconds += r.Microseconds * 1e-6;
+    const auto copiesFor = [&](double seconds) {
+        const double copies = std::ceil(seconds / std::max(serialSeconds, 1e-6));
+        return static_cast<std::size_t>(std::clamp(copies, 1.0, 1e6));
+    };
+    const std::vector<trailgrid::Query> one = Batch(workload, copiesFor(SecondsPerThread));
+    const std::vector<trailgrid::Query> many =
+        Batch(workload, copiesFor(SecondsPerThread * static_cast<double>(threads)));
+    run.OneThreadBatch = one.size();
+    run.ManyThreadBatch = many.size();
+    for (int round = 0; round < Rounds; ++round) {
+        const Timing single = Time(workload, one, batchKind, 1, results);
+        if (round == 0) run.Mismatches += Mismatches(results, serial);
+        if (single.Rate > run.OneThreadRate) {
+            run.OneThreadRate = single.Rate;
+            run.OneThreadCpuUse = single.CpuUse;
+        }
+        const Timing spread = Time(workload, many, batchKind, threads, results);
+        if (round == 0) run.Mismatches += Mismatches(results, serial);
+        if (spread.Rate > run.ManyThreadRate) {
+            run.ManyThreadRate = spread.Rate;
+            run.CpuUse = spread.CpuUse;
+        }
+    }
+    if (run.OneThreadRate > 0)
+        run.Efficiency = run.ManyThreadRate / (static_cast<double>(threads) * run.OneThreadRate);
+    return run;
+}
