@@ -60,7 +60,8 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                 << ", \"threads_qps\": " << Format("%.1f", s.ManyThreadRate)
                 << ", \"efficiency\": " << Format("%.4f", s.Efficiency)
                 << ", \"one_thread_cpu_use\": " << Format("%.4f", s.OneThreadCpuUse)
-                << ", \"cpu_use\": " << Format("%.4f", s.CpuUse) << ", \"mismatches\": " << s.Mismatches << "}"
+                << ", \"cpu_use\": " << Format("%.4f", s.CpuUse)
+                << ", \"cpu_efficiency\": " << Format("%.4f", s.CpuEfficiency) << ", \"mismatches\": " << s.Mismatches << "}"
                 << (i + 1 < scaling.size() ? ",\n" : "\n");
         }
         out << "]";

@@ -115,5 +115,6 @@ ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, std::size_t
     }
     if (run.OneThreadRate > 0)
         run.Efficiency = run.ManyThreadRate / (static_cast<double>(threads) * run.OneThreadRate);
+    if (run.CpuUse > 0) run.CpuEfficiency = run.Efficiency * run.OneThreadCpuUse / run.CpuUse;
     return run;
 }

@@ -24,6 +24,11 @@ struct ScalingRun {
     // of each: below 1 when the threads did not all get a core.
     double OneThreadCpuUse = 0;
     double CpuUse = 0;
+    // The same ratio per CPU second instead of per second: Efficiency x
+    // OneThreadCpuUse / CpuUse. Below 1 only for what the threads cost each
+    // other (memory, caches, the batch's own work), not for cores that
+    // other work held.
+    double CpuEfficiency = 0;
     // Queries whose batch answer (found or not, number of points) differs
     // from the checked one-by-one answer.
     std::int64_t Mismatches = 0;
