@@ -70,7 +70,7 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     if (options.Threads)
         for (const SearchRun& run : runs)
             scaling.push_back(
-                MeasureScaling(*workload, run.Search, static_cast<std::size_t>(*options.Threads), run.Results));
+                MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
 
     WriteTable(out, *workload, runs);
     WriteScalingTable(out, scaling);

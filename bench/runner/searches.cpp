@@ -41,7 +41,14 @@ SearchFunction LibrarySearch(SearchKind kind) {
 }
 
 trailgrid::SearchKind SearcherKind(SearchKind kind) {
-    return kind == SearchKind::OptimalFull ? trailgrid::SearchKind::OptimalCells : trailgrid::SearchKind::Optimal;
+    switch (kind) {
+        case SearchKind::Jps: return trailgrid::SearchKind::JumpPoints;
+        case SearchKind::JpsFull: return trailgrid::SearchKind::JumpCells;
+        case SearchKind::AStar: return trailgrid::SearchKind::AStar;
+        case SearchKind::Optimal: return trailgrid::SearchKind::Optimal;
+        case SearchKind::OptimalFull: return trailgrid::SearchKind::OptimalCells;
+    }
+    return trailgrid::SearchKind::JumpPoints;
 }
 
 PathShape ShapeOf(SearchKind kind) {

@@ -35,7 +35,7 @@ bool IsOptimal(SearchKind kind);
 // JPS_ONLY, JPS_pathfind or A_pathfind; none for the optimal searches.
 SearchFunction LibrarySearch(SearchKind kind);
 
-// The Searcher's kind of an optimal search.
+// The Searcher's kind of the search (and of the batches of --threads).
 trailgrid::SearchKind SearcherKind(SearchKind kind);
 
 // What the search's points look like: jump points and corners, or cells.

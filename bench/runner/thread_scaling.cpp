@@ -16,15 +16,6 @@ namespace {
 constexpr double SecondsPerThread = 0.25;
 constexpr int Rounds = 3;
 
-trailgrid::SearchKind BatchKind(SearchKind kind) {
-    switch (kind) {
-        case SearchKind::Jps: return trailgrid::SearchKind::JumpPoints;
-        case SearchKind::JpsFull: return trailgrid::SearchKind::JumpCells;
-        case SearchKind::AStar: return trailgrid::SearchKind::AStar;
-    }
-    return trailgrid::SearchKind::JumpPoints;
-}
-
 double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -49,12 +40,12 @@ struct Timing {
 };
 
 Timing Time(const Workload& workload, const std::vector<trailgrid::Query>& batch, trailgrid::SearchKind kind,
-            std::size_t threads, trailgrid::BatchResults& results) {
+            trailgrid::CornerRule rule, std::size_t threads, trailgrid::BatchResults& results) {
     using Clock = std::chrono::steady_clock;
     const double cpuBefore = CpuSeconds();
     const Clock::time_point begin = Clock::now();
     const std::size_t used =
-        trailgrid::SearchBatch(workload.Area.Handle(), batch.data(), batch.size(), kind, threads, results);
+        trailgrid::SearchBatch(workload.Area.Handle(), batch.data(), batch.size(), kind, threads, results, rule);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
     const double cpu = CpuSeconds() - cpuBefore;
     if (wall <= 0 || used == 0) return {0, 0, used};
@@ -74,18 +65,18 @@ std::int64_t Mismatches(const trailgrid::BatchResults& results, const std::vecto
 
 }  // namespace
 
-ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, std::size_t threads,
+ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, std::size_t threads,
                           const std::vector<QueryResult>& serial) {
     ScalingRun run;
     run.Search = kind;
     if (workload.Queries.empty()) return run;
-    const trailgrid::SearchKind batchKind = BatchKind(kind);
+    const trailgrid::SearchKind batchKind = SearcherKind(kind);
     trailgrid::BatchResults results;
     // The count that 0 stands for, from a batch of queries that are refused
     // at once (the corner cell), more of them than there are cores.
     if (threads == 0) {
         const std::vector<trailgrid::Query> probe(1 << 16, trailgrid::Query{0, 0, 0, 0});
-        threads = Time(workload, probe, batchKind, 0, results).Threads;
+        threads = Time(workload, probe, batchKind, rule, 0, results).Threads;
     }
     run.Threads = threads;
     double serialSeconds = 0;
@@ -100,13 +91,13 @@ ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, std::size_t
     run.OneThreadBatch = one.size();
     run.ManyThreadBatch = many.size();
     for (int round = 0; round < Rounds; ++round) {
-        const Timing single = Time(workload, one, batchKind, 1, results);
+        const Timing single = Time(workload, one, batchKind, rule, 1, results);
         if (round == 0) run.Mismatches += Mismatches(results, serial);
         if (single.Rate > run.OneThreadRate) {
             run.OneThreadRate = single.Rate;
             run.OneThreadCpuUse = single.CpuUse;
         }
-        const Timing spread = Time(workload, many, batchKind, threads, results);
+        const Timing spread = Time(workload, many, batchKind, rule, threads, results);
         if (round == 0) run.Mismatches += Mismatches(results, serial);
         if (spread.Rate > run.ManyThreadRate) {
             run.ManyThreadRate = spread.Rate;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <trailgrid/searcher.h>
+
 #include "query_run.h"
 #include "searches.h"
 #include "workload.h"
@@ -34,9 +36,9 @@ struct ScalingRun {
     std::int64_t Mismatches = 0;
 };
 
-// threads: 0 for every core the process may run on. serial[i] is the
-// checked answer of query i.
-ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, std::size_t threads,
+// threads: 0 for every core the process may run on; rule: of the optimal
+// searches. serial[i] is the checked answer of query i.
+ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, std::size_t threads,
                           const std::vector<QueryResult>& serial);
 
 #endif
