@@ -61,7 +61,8 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                 << ", \"efficiency\": " << Format("%.4f", s.Efficiency)
                 << ", \"one_thread_cpu_use\": " << Format("%.4f", s.OneThreadCpuUse)
                 << ", \"cpu_use\": " << Format("%.4f", s.CpuUse)
-                << ", \"cpu_efficiency\": " << Format("%.4f", s.CpuEfficiency) << ", \"mismatches\": " << s.Mismatches << "}"
+                << ", \"cpu_efficiency\": " << Format("%.4f", s.CpuEfficiency)
+                << ", \"no_path_median_us\": " << Optional(s.NoPathUs) << ", \"mismatches\": " << s.Mismatches << "}"
                 << (i + 1 < scaling.size() ? ",\n" : "\n");
         }
         out << "]";

@@ -63,20 +63,23 @@ void WriteScalingTable(std::ostream& out, const std::vector<ScalingRun>& runs) {
     const ScalingRun& first = runs.front();
     out << "\nthreads: " << first.Threads << ", batches through trailgrid::SearchBatch against one thread,\n"
         << "best of 3 interleaved rounds of each\n";
-    const char* const row = "%-9s %8s %14s %14s %9s %11s %10s %8s %15s %11s\n";
+    const char* const row = "%-9s %8s %14s %14s %9s %11s %10s %8s %15s %11s %11s\n";
     out << Format(row, "search", "threads", "1 thread q/s", "threads q/s", "speed-up", "efficiency", "1 cpu use",
-                  "cpu use", "cpu efficiency", "mismatches");
+                  "cpu use", "cpu efficiency", "no-path us", "mismatches");
     for (const ScalingRun& s : runs) {
         const double speedUp = s.OneThreadRate > 0 ? s.ManyThreadRate / s.OneThreadRate : 0;
         out << Format(row, std::string(SearchName(s.Search)).c_str(), std::to_string(s.Threads).c_str(),
                       Format("%.0f", s.OneThreadRate).c_str(), Format("%.0f", s.ManyThreadRate).c_str(),
                       Format("%.2f", speedUp).c_str(), Format("%.3f", s.Efficiency).c_str(),
                       Format("%.2f", s.OneThreadCpuUse).c_str(), Format("%.2f", s.CpuUse).c_str(),
-                      Format("%.3f", s.CpuEfficiency).c_str(), std::to_string(s.Mismatches).c_str());
+                      Format("%.3f", s.CpuEfficiency).c_str(),
+                      (s.NoPathUs ? Format("%.3f", *s.NoPathUs) : std::string("-")).c_str(),
+                      std::to_string(s.Mismatches).c_str());
     }
     out << "\nefficiency: threads q/s / (threads x 1 thread q/s). cpu use (1 cpu use for one thread): the\n"
            "process's CPU time over threads x wall time in the best round; below 1 when the threads did\n"
            "not all get a core. cpu efficiency: the efficiency per CPU second, which other work on the\n"
-           "machine does not lower.\n"
+           "machine does not lower. no-path us: per query, in one-thread batches of the queries without\n"
+           "a path (the median of 5).\n"
            "mismatches: batch answers unlike the checked one-by-one answers.\n";
 }

@@ -8,6 +8,8 @@
 
 #include <trailgrid/searcher.h>
 
+#include "summary.h"
+
 namespace {
 
 // NB: each many-thread batch gives every thread about this much work, so
@@ -15,6 +17,11 @@ namespace {
 // one-thread batch runs as long.
 constexpr double SecondsPerThread = 0.25;
 constexpr int Rounds = 3;
+// NB: batches of the queries without a path are made this long at least, so
+// that the call's own cost (a Searcher, its first table) weighs little
+// against answers that the region labels give in tens of nanoseconds.
+constexpr std::size_t NoPathBatch = 1 << 14;
+constexpr int NoPathRounds = 5;
 
 double CpuSeconds() {
     timespec now{};
@@ -50,6 +57,30 @@ Timing Time(const Workload& workload, const std::vector<trailgrid::Query>& batch
     const double cpu = CpuSeconds() - cpuBefore;
     if (wall <= 0 || used == 0) return {0, 0, used};
     return {static_cast<double>(batch.size()) / wall, cpu / (wall * static_cast<double>(used)), used};
+}
+
+// The time per query of one-thread batches of the queries whose checked
+// answer is that there is no path.
+std::optional<double> NoPathMicroseconds(const Workload& workload, trailgrid::SearchKind kind,
+                                         trailgrid::CornerRule rule, const std::vector<QueryResult>& serial,
+                                         trailgrid::BatchResults& results) {
+    std::vector<trailgrid::Query> apart;
+    const std::int32_t o = workload.Offset;
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        if (serial[i].Result != Outcome::NoPath) continue;
+        const Query& q = workload.Queries[i];
+        apart.push_back(trailgrid::Query{q.StartX + o, q.StartY + o, q.GoalX + o, q.GoalY + o});
+    }
+    if (apart.empty()) return std::nullopt;
+    std::vector<trailgrid::Query> batch;
+    while (batch.size() < NoPathBatch) batch.insert(batch.end(), apart.begin(), apart.end());
+    std::vector<double> times;
+    for (int round = 0; round < NoPathRounds; ++round) {
+        const Timing timing = Time(workload, batch, kind, rule, 1, results);
+        if (timing.Rate > 0) times.push_back(1e6 / timing.Rate);
+    }
+    if (times.empty()) return std::nullopt;
+    return Percentile(std::move(times), 0.5);
 }
 
 std::int64_t Mismatches(const trailgrid::BatchResults& results, const std::vector<QueryResult>& serial) {
@@ -104,6 +135,7 @@ ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::
             run.CpuUse = spread.CpuUse;
         }
     }
+    run.NoPathUs = NoPathMicroseconds(workload, batchKind, rule, serial, results);
     if (run.OneThreadRate > 0)
         run.Efficiency = run.ManyThreadRate / (static_cast<double>(threads) * run.OneThreadRate);
     if (run.CpuUse > 0) run.CpuEfficiency = run.Efficiency * run.OneThreadCpuUse / run.CpuUse;

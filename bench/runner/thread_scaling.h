@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <trailgrid/searcher.h>
@@ -31,6 +32,9 @@ struct ScalingRun {
     // other (memory, caches, the batch's own work), not for cores that
     // other work held.
     double CpuEfficiency = 0;
+    // Microseconds per query of one-thread batches of the queries that have
+    // no path, the median of NoPathRounds batches; when there are such queries.
+    std::optional<double> NoPathUs;
     // Queries whose batch answer (found or not, number of points) differs
     // from the checked one-by-one answer.
     std::int64_t Mismatches = 0;
