@@ -120,6 +120,30 @@ public:
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
     // either is a wall or outside the area.
+    //
+    // Region labels: the area owns labels of the regions of its free cells
+    // (cells joined through their four sides: the same regions under either
+    // corner rule). The first Searcher query that needs them makes them,
+    // and DeleteArea frees them. Connected answers from them, and every
+    // search above answers NoPath from them, without searching
+    // (LastRecords() 0), when its start and goal are free cells in different
+    // regions; other queries search as before. The answers are those of
+    // the searches, except that a search that would have run out of memory
+    // or past 32-bit costs on its way to finding no path now finds none.
+    // Memory: 2.5 bits per cell and 4 bytes per run of free cells of a
+    // row, 5 bytes per region (0.3 MiB for the demo's 512 x 512 maze of
+    // step 2, 1.4 MiB for a 1024 area with 40 % random walls), plus up to
+    // max(1024, cells / 64) freed cells of tens of bytes each. Relabelling
+    // takes about 0.4 ms and 2 ms on those two areas (one core), paid by
+    // the query that relabels.
+    // Edits: DeleteWall joins the freed cell to its neighbours' regions in
+    // place, and AddWall keeps the labels when the free cells beside the new
+    // wall stay joined through the eight cells around it; any other new
+    // wall, or a freed cell past the count above, leaves them stale, and the
+    // next query that needs them relabels, once for all the Searchers that
+    // ask at that moment (the others wait for it). Areas of sides above
+    // 16384, or labels that memory cannot hold, leave every query to its
+    // search (Connected then runs a jump point search).
     bool Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
     // Records (reached cells) the last search made: how much it explored.
