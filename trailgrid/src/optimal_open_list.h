@@ -1,7 +1,7 @@
 // The open list of the optimal search: a 4-ary min-heap of record numbers
-// under 64-bit keys. A record whose key falls is pushed again; the stale
-// entry is skipped when it comes out, so the heap never moves an entry
-// in place.
+// under 64-bit keys, the deeper of two equal keys first. A record whose key
+// falls is pushed again; the stale entry is skipped when it comes out, so
+// the heap never moves an entry in place.
 #ifndef TRAILGRID_OPTIMAL_OPEN_LIST_H
 #define TRAILGRID_OPTIMAL_OPEN_LIST_H
 
@@ -12,7 +12,12 @@
 struct OpenEntry {
     std::uint64_t Key;
     std::uint32_t Record;
+    std::uint32_t Depth;  // the record's cost so far, coarsely: of equal keys the deeper is nearer the goal
 };
+
+inline bool Before(const OpenEntry& a, const OpenEntry& b) {
+    return a.Key < b.Key || (a.Key == b.Key && a.Depth > b.Depth);
+}
 
 using OptimalOpenList = std::vector<OpenEntry>;
 
@@ -22,7 +27,7 @@ inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
     std::size_t at = open.size() - 1;
     while (at > 0) {
         const std::size_t parent = (at - 1) >> 2;
-        if (open[parent].Key <= entry.Key) break;
+        if (!Before(entry, open[parent])) break;
         open[at] = open[parent];
         at = parent;
     }
@@ -43,8 +48,8 @@ inline OpenEntry PopOpen(OptimalOpenList& open) {
         std::size_t best = child;
         const std::size_t end = child + 4 < size ? child + 4 : size;
         for (std::size_t c = child + 1; c < end; ++c)
-            if (open[c].Key < open[best].Key) best = c;
-        if (open[best].Key >= last.Key) break;
+            if (Before(open[c], open[best])) best = c;
+        if (!Before(open[best], last)) break;
         open[at] = open[best];
         at = best;
     }

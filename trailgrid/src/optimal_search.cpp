@@ -123,6 +123,10 @@ struct Search {
         }
     }
 
+    OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
+        return OpenEntry{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+    }
+
     // A way to (x, y) of cost g from record parent, arriving by direction
     // bit arrival. May throw std::bad_alloc.
     void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
@@ -138,20 +142,20 @@ struct Search {
                 if ((r.Pending | r.Expanded) & arrival) return;
                 const bool queued = r.Pending != 0;
                 r.Pending |= arrival;
-                if (!queued) PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), held});
+                if (!queued) PushOpen(Context.Open, Entry(g, x, y, held));
                 return;
             }
             r.G = g;
             r.Parent = parent;
             r.Pending = arrival;
             r.Expanded = 0;
-            PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), held});
+            PushOpen(Context.Open, Entry(g, x, y, held));
             return;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
         records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
         slot = index;
-        PushOpen(Context.Open, OpenEntry{g + Estimate(x, y), index});
+        PushOpen(Context.Open, Entry(g, x, y, index));
     }
 
     // May throw std::bad_alloc.
