@@ -3,6 +3,7 @@
 // positions are x; on ColumnBitmap a line is a column and positions are y.
 // A jump stops at the first cell with a forced neighbour, found for 55 cells
 // at once from the words of the line and of its two neighbouring lines.
+// Always inlined, so that the search's loop compiles them for its target.
 #ifndef TRAILGRID_BLOCK_SCAN_H
 #define TRAILGRID_BLOCK_SCAN_H
 
@@ -13,7 +14,7 @@
 // 64 positions of a bitmap line from position first on, first in bit 63.
 // Positions first .. first + 56 are exact. first may lie up to 63 positions
 // before the line (the words then read the line before it or the padding).
-inline std::uint64_t LineWord(const std::uint8_t* line, std::int64_t first) {
+[[gnu::always_inline]] inline std::uint64_t LineWord(const std::uint8_t* line, std::int64_t first) {
     std::uint64_t word;
     std::memcpy(&word, line + (first >> 3), sizeof word);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
@@ -34,14 +35,14 @@ inline constexpr std::int64_t WindowStep = 55;
 //          the side cell and the diagonal beyond it can only be reached from
 //          here.
 template <bool Strict>
-inline std::uint64_t ForcedUp(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
+[[gnu::always_inline]] inline std::uint64_t ForcedUp(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
     if constexpr (Strict) return ((above >> 1) & ~above) | ((below >> 1) & ~below);
     return ((above & ~(above << 1)) | (below & ~(below << 1))) & ~(line << 1);
 }
 
 // The same towards lower positions.
 template <bool Strict>
-inline std::uint64_t ForcedDown(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
+[[gnu::always_inline]] inline std::uint64_t ForcedDown(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
     if constexpr (Strict) return ((above << 1) & ~above) | ((below << 1) & ~below);
     return ((above & ~(above >> 1)) | (below & ~(below >> 1))) & ~(line >> 1);
 }
@@ -51,7 +52,7 @@ inline std::uint64_t ForcedDown(std::uint64_t above, std::uint64_t line, std::ui
 // jump point, which is goalP when the goal [on this line, or -1] comes
 // first; 0 when a wall ends the jump first.
 template <bool Strict>
-inline std::int32_t JumpUp(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
+[[gnu::always_inline]] inline std::int32_t JumpUp(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
                            std::int32_t p, std::int32_t goalP) {
     const std::uint8_t* own = bitmap + line * bytesPerLine;
     for (std::int64_t first = p;; first += WindowStep) {
@@ -70,7 +71,7 @@ inline std::int32_t JumpUp(const std::uint8_t* bitmap, std::int64_t bytesPerLine
 
 // The same towards lower positions.
 template <bool Strict>
-inline std::int32_t JumpDown(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
+[[gnu::always_inline]] inline std::int32_t JumpDown(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
                              std::int32_t p, std::int32_t goalP) {
     const std::uint8_t* own = bitmap + line * bytesPerLine;
     for (std::int64_t first = static_cast<std::int64_t>(p) - 56;; first -= WindowStep) {

@@ -26,7 +26,7 @@ void PrepareNodeTable(OptimalNodeTable& table, std::int32_t side);
 
 // The slot of cell (x, y) [inside the area], making its page on first use.
 // May throw std::bad_alloc.
-inline std::uint32_t& NodeSlot(OptimalNodeTable& table, std::int32_t x, std::int32_t y) {
+[[gnu::always_inline]] inline std::uint32_t& NodeSlot(OptimalNodeTable& table, std::int32_t x, std::int32_t y) {
     std::unique_ptr<std::uint32_t[]>& page =
         table.Pages[static_cast<std::size_t>(y >> PageShift) * static_cast<std::size_t>(table.PagesPerRow) +
                     static_cast<std::size_t>(x >> PageShift)];

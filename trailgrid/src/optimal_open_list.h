@@ -22,7 +22,7 @@ inline bool Before(const OpenEntry& a, const OpenEntry& b) {
 using OptimalOpenList = std::vector<OpenEntry>;
 
 // May throw std::bad_alloc, leaving the list as it was.
-inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
+[[gnu::always_inline]] inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
     open.push_back(entry);
     std::size_t at = open.size() - 1;
     while (at > 0) {
@@ -35,7 +35,7 @@ inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
 }
 
 // Removes and returns the entry of least key [the list is not empty].
-inline OpenEntry PopOpen(OptimalOpenList& open) {
+[[gnu::always_inline]] inline OpenEntry PopOpen(OptimalOpenList& open) {
     const OpenEntry top = open.front();
     const OpenEntry last = open.back();
     open.pop_back();

@@ -8,6 +8,7 @@
 
 #include "block_scan.h"
 #include "leg_cells.h"
+#include "wide_code.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ struct Search {
     std::int32_t GoalY;
     Scale Costs;
 
-    bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
+    [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
 
-    std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
+    [[gnu::always_inline]] std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
         const auto dx = static_cast<std::uint64_t>(std::abs(x - GoalX));
         const auto dy = static_cast<std::uint64_t>(std::abs(y - GoalY));
         return dx < dy ? dx * Costs.Diagonal + (dy - dx) * Costs.Straight
@@ -59,7 +60,7 @@ struct Search {
 
     // The directions to jump in from (x, y) when it was reached moving by
     // (dx, dy): the natural ones and those its forced neighbours open.
-    std::uint8_t Moves(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) const {
+    [[gnu::always_inline]] std::uint8_t Moves(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) const {
         if (dx != 0 && dy != 0) {
             std::uint8_t moves = Bit(dx, dy) | Bit(dx, 0) | Bit(0, dy);
             // Under the strict rule the step here needed both side cells free.
@@ -84,7 +85,7 @@ struct Search {
     }
 
     // Jump from (x, y) along a row or column; false when a wall ends it.
-    bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+    [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
         std::int32_t to;
         if (dy == 0) {
             const std::int32_t goal = y == GoalY ? GoalX : -1;
@@ -103,7 +104,7 @@ struct Search {
     // Diagonal jump from (x, y): stops at the goal, at a cell with a forced
     // neighbour, or at one whose straight jumps along the two parts of the
     // direction find a jump point; false when a step is refused first.
-    bool JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+    [[gnu::always_inline]] bool JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
         for (;;) {
             const bool across = Wall(x + dx, y);
             const bool along = Wall(x, y + dy);
@@ -123,13 +124,13 @@ struct Search {
         }
     }
 
-    OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
+    [[gnu::always_inline]] OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
         return OpenEntry{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
     }
 
     // A way to (x, y) of cost g from record parent, arriving by direction
     // bit arrival. May throw std::bad_alloc.
-    void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
+    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
         std::vector<OptimalRecord>& records = Context.Records;
         std::uint32_t& slot = NodeSlot(Context.Table, x, y);
         const std::uint32_t held = slot;
@@ -159,7 +160,7 @@ struct Search {
     }
 
     // May throw std::bad_alloc.
-    void Expand(std::uint32_t index) {
+    [[gnu::always_inline]] void Expand(std::uint32_t index) {
         OptimalRecord& r = Context.Records[index];
         const std::int32_t x = r.X;
         const std::int32_t y = r.Y;
@@ -186,19 +187,38 @@ struct Search {
             Reach(index, jx, jy, g + cost, static_cast<std::uint16_t>(1u << d));
         }
     }
-
-    // The record of the goal, or none when no path leads there.
-    std::optional<std::uint32_t> Run() {
-        while (!Context.Open.empty()) {
-            const OpenEntry top = PopOpen(Context.Open);
-            const OptimalRecord& r = Context.Records[top.Record];
-            if (r.Pending == 0 || top.Key != r.G + Estimate(r.X, r.Y)) continue;
-            if (r.X == GoalX && r.Y == GoalY) return top.Record;
-            Expand(top.Record);
-        }
-        return std::nullopt;
-    }
 };
+
+// Takes records from the open list and expands them until the goal's comes
+// out; none when no path leads there.
+template <bool Strict>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> RunInline(Search<Strict>& search) {
+    OptimalContext& context = search.Context;
+    while (!context.Open.empty()) {
+        const OpenEntry top = PopOpen(context.Open);
+        const OptimalRecord& r = context.Records[top.Record];
+        if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
+        if (r.X == search.GoalX && r.Y == search.GoalY) return top.Record;
+        search.Expand(top.Record);
+    }
+    return std::nullopt;
+}
+
+#if TRAILGRID_HAS_WIDE_CODE
+template <bool Strict>
+TRAILGRID_WIDE_TARGET std::optional<std::uint32_t> RunWide(Search<Strict>& search) {
+    return RunInline(search);
+}
+#endif
+
+// The loop as portable code and, where built, as x86-64-v3 code.
+template <bool Strict>
+std::optional<std::uint32_t> Run(Search<Strict>& search) {
+#if TRAILGRID_HAS_WIDE_CODE
+    if (WideCodeEnabled()) return RunWide(search);
+#endif
+    return RunInline(search);
+}
 
 // Sign of a leg's component.
 std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
@@ -237,7 +257,7 @@ SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t start
     PrepareNodeTable(context.Table, area.Side);
     Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
     search.Reach(0, startX, startY, 0, StartArrival);
-    const std::optional<std::uint32_t> goal = search.Run();
+    const std::optional<std::uint32_t> goal = Run(search);
     if (!goal) return SearchOutcome::NoPath;
     std::int64_t straight = 0;
     std::int64_t diagonal = 0;
