@@ -1,5 +1,6 @@
 // End to end: the installed program on files written here.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,10 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 class RunnerTest : public testing::Test {
 protected:
     void SetUp() override {
+        // NB: the process id keeps builds that test at the same time apart.
         dir_ = fs::path(testing::TempDir()) /
-               ("trailgrid-bench-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("trailgrid-bench-" + std::to_string(getpid()) + "-" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
