@@ -1,7 +1,7 @@
 // What the jump point search does per query on each benchmark map, counted
-// by the search's counting copy: records expanded, records made, cells
-// reached by diagonal runs and the scans they start (a row and a column
-// scan each), and straight scans from expanded records. The queries are the
+// by the search's counting copy: records expanded, successors offered,
+// records made, cells reached by diagonal runs and the scans they start (a
+// row and a column scan each), and straight scans from expanded records. The queries are the
 // ones that trailgrid-bench --sample 300 runs, so the counts explain its
 // times. The counters are means per query; the time of a pass means
 // nothing here.
@@ -58,6 +58,7 @@ void CountMap(benchmark::State& state, const std::string& path) {
     };
     state.counters["queries"] = static_cast<double>(queries.size());
     state.counters["expansions"] = perQuery(counts.Expansions);
+    state.counters["successors"] = perQuery(counts.Successors);
     state.counters["records"] = perQuery(counts.Records);
     state.counters["diagonal_cells"] = perQuery(counts.DiagonalCells);
     state.counters["diagonal_scans"] = perQuery(2 * counts.DiagonalCells);

@@ -43,6 +43,7 @@ std::int64_t Cost(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_
 struct NoTally {
     void Expansion() {}
     void Record() {}
+    void Successor() {}
     void DiagonalCell() {}
     void StraightScan() {}
 };
@@ -51,6 +52,7 @@ struct CountingTally {
     JumpCounts* Counts;
     void Expansion() { ++Counts->Expansions; }
     void Record() { ++Counts->Records; }
+    void Successor() { ++Counts->Successors; }
     void DiagonalCell() { ++Counts->DiagonalCells; }
     void StraightScan() { ++Counts->StraightScans; }
 };
@@ -71,6 +73,7 @@ struct Search {
 // be stored or queued, which ends the search.
 template <class Tally>
 bool AddSuccessor(Search<Tally>& search, SearchNode* c, std::int32_t x, std::int32_t y, std::int32_t code) {
+    search.Count.Successor();
     const std::int64_t g = c->G + Cost(c->X, c->Y, x, y);
     const std::int64_t f = g + Cost(x, y, search.GoalX, search.GoalY);
     if (f > std::numeric_limits<std::int32_t>::max()) {

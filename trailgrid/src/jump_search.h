@@ -21,11 +21,13 @@
 SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                            std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path, bool everyCell);
 
-// What one search did, for the benchmarks: records expanded, records made
-// (the start's included), cells reached by diagonal runs (each scans its row
-// and its column) and straight scans started from expanded records.
+// What one search did, for the benchmarks: records expanded, successors
+// offered (each looked up in the node table), records made (the start's
+// included), cells reached by diagonal runs (each scans its row and its
+// column) and straight scans started from expanded records.
 struct JumpCounts {
     std::int64_t Expansions = 0;
+    std::int64_t Successors = 0;
     std::int64_t Records = 0;
     std::int64_t DiagonalCells = 0;
     std::int64_t StraightScans = 0;

@@ -37,6 +37,7 @@ TEST(JumpCounts, CorridorGivesOneExpansionAndOneScan) {
     const Counted counted = Count(area, 1, 3, 6, 3);
     EXPECT_EQ(counted.Outcome, SearchOutcome::Found);
     EXPECT_EQ(counted.Counts.Expansions, 1);
+    EXPECT_EQ(counted.Counts.Successors, 1);
     EXPECT_EQ(counted.Counts.Records, 2);
     EXPECT_EQ(counted.Counts.StraightScans, 1);
     EXPECT_EQ(counted.Counts.DiagonalCells, 0);
