@@ -87,7 +87,9 @@ struct ScanStep {
     // Bit k of the shifted words holds position p - taken - k.
     std::int32_t taken = 0;
     ScanStep step = BackwardStep(first, s);
-    if (step.Events == 0) {
+    // NB: most scans end in their first word; marked so, the common way
+    // falls through instead of jumping to the far end of the search loop.
+    if (step.Events == 0) [[unlikely]] {
         // The next word starts on this word's last position, already examined
         // as a wall; a shift of 7 leaves 56 new positions.
         taken = 63 - static_cast<std::int32_t>(s);
@@ -118,7 +120,7 @@ struct ScanStep {
     // Bit 63 - k of the shifted words holds position p + taken + k.
     std::int32_t taken = 0;
     ScanStep step = ForwardStep(first, s);
-    if (step.Events == 0) {
+    if (step.Events == 0) [[unlikely]] {
         taken = 63 - static_cast<std::int32_t>(s);
         for (;;) {
             a += 7;
