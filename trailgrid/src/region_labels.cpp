@@ -43,8 +43,8 @@ inline std::uint64_t FirstCells(std::uint64_t free, std::uint64_t carried) {
 
 // The run of cell b of word i, counted over the whole area [the cell free
 // when labelled].
-[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts, std::int64_t i,
-                           int b) {
+[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts,
+                                                 std::int64_t i, int b) {
     return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
 }
 
@@ -141,6 +141,7 @@ constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
 // A freed cell joins the regions of its free sides, or starts a region of
 // its own; false when that region could not be stored.
 bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
+    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     std::uint32_t joined = NoSet;
     for (int i = 0; i < 4; ++i) {
         const std::int32_t nx = x + SideX[i];
@@ -161,7 +162,6 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
             return false;
         }
     }
-    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     try {
         labels.Freed[CellKey(labels, x, y)] = joined;
     } catch (const std::bad_alloc&) {
@@ -207,6 +207,20 @@ bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
     return SidesInOneArc(ring);
 }
 
+// The area's labels, made if it has none; null when memory ran out. NB:
+// Searchers that ask at once race to store theirs; the first one stored is
+// kept.
+RegionLabels* LabelsOf(TrailgridArea* area) {
+    RegionLabels* labels = area->Labels.load(std::memory_order_acquire);
+    if (labels) return labels;
+    auto* made = new (std::nothrow) RegionLabels;
+    if (!made) return nullptr;
+    if (area->Labels.compare_exchange_strong(labels, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return labels;
+}
+
 enum class Joining { NotFree, Unknown, Joined, Apart };
 
 Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -220,10 +234,6 @@ Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t
     if (a == NoSet || b == NoSet) return Joining::Unknown;
     return RegionOf(*labels, a) == RegionOf(*labels, b) ? Joining::Joined : Joining::Apart;
 }
-
-}  // namespace
-
-namespace {
 
 // The relabel's body, compiled once for any CPU and once for one with a
 // popcount instruction, which the run counts use at every contact.
@@ -350,17 +360,6 @@ void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wa
     }
     if (!kept && !isWall) kept = JoinFreedCell(*labels, view, x, y);
     if (kept) labels->FreshAt.store(edits, std::memory_order_release);
-}
-
-RegionLabels* LabelsOf(TrailgridArea* area) {
-    RegionLabels* labels = area->Labels.load(std::memory_order_acquire);
-    if (labels) return labels;
-    auto* made = new (std::nothrow) RegionLabels;
-    if (!made) return nullptr;
-    if (area->Labels.compare_exchange_strong(labels, made, std::memory_order_acq_rel, std::memory_order_acquire))
-        return made;
-    delete made;
-    return labels;
 }
 
 void DeleteLabels(TrailgridArea* area) { delete area->Labels.exchange(nullptr, std::memory_order_acq_rel); }

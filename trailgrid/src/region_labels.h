@@ -86,9 +86,6 @@ bool InDifferentRegions(TrailgridArea* area, std::int32_t x0, std::int32_t y0, s
 // counted; wasWall is the cell before it.
 void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall);
 
-// The area's labels, made if it has none; null when memory ran out.
-RegionLabels* LabelsOf(TrailgridArea* area);
-
 // Frees the area's labels, if any, with the area.
 void DeleteLabels(TrailgridArea* area);
 
