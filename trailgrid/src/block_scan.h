@@ -47,14 +47,19 @@ template <bool Strict>
     return ((above & ~(above >> 1)) | (below & ~(below >> 1))) & ~(line >> 1);
 }
 
-// From position p of line [an inner cell of an area whose border ring is
-// walled] towards higher positions: the first position beyond p that is a
-// jump point, which is goalP when the goal [on this line, or -1] comes
+// Whether position p of a bitmap line is a wall.
+[[gnu::always_inline]] inline bool WallIn(const std::uint8_t* line, std::int32_t p) {
+    return (line[p >> 3] >> (7 - (p & 7))) & 1;
+}
+
+// From position p of the line that starts at own [p an inner cell of an
+// area whose border ring is walled; the lines before and after own at
+// bytesPerLine] towards higher positions: the first position beyond p that
+// is a jump point, which is goalP when the goal [on this line, or -1] comes
 // first; 0 when a wall ends the jump first.
 template <bool Strict>
-[[gnu::always_inline]] inline std::int32_t JumpUp(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
-                           std::int32_t p, std::int32_t goalP) {
-    const std::uint8_t* own = bitmap + line * bytesPerLine;
+[[gnu::always_inline]] inline std::int32_t JumpUp(const std::uint8_t* own, std::int64_t bytesPerLine, std::int32_t p,
+                                                  std::int32_t goalP) {
     for (std::int64_t first = p;; first += WindowStep) {
         const std::uint64_t walls = LineWord(own, first);
         const std::uint64_t stops =
@@ -71,9 +76,8 @@ template <bool Strict>
 
 // The same towards lower positions.
 template <bool Strict>
-[[gnu::always_inline]] inline std::int32_t JumpDown(const std::uint8_t* bitmap, std::int64_t bytesPerLine, std::int32_t line,
-                             std::int32_t p, std::int32_t goalP) {
-    const std::uint8_t* own = bitmap + line * bytesPerLine;
+[[gnu::always_inline]] inline std::int32_t JumpDown(const std::uint8_t* own, std::int64_t bytesPerLine,
+                                                    std::int32_t p, std::int32_t goalP) {
     for (std::int64_t first = static_cast<std::int64_t>(p) - 56;; first -= WindowStep) {
         const std::uint64_t walls = LineWord(own, first);
         const std::uint64_t stops =

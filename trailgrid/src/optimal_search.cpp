@@ -20,7 +20,7 @@ constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // Arrival bit of the start: every direction is open to it.
 constexpr std::uint16_t StartArrival = 1u << 8;
 
-constexpr std::uint8_t Bit(std::int32_t dx, std::int32_t dy) {
+constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
     constexpr std::uint8_t bits[9] = {1u << 5, 1u << 6, 1u << 7, 1u << 4, 0, 1u << 0, 1u << 3, 1u << 2, 1u << 1};
     return bits[(dy + 1) * 3 + (dx + 1)];
 }
@@ -62,65 +62,85 @@ struct Search {
     // (dx, dy): the natural ones and those its forced neighbours open.
     [[gnu::always_inline]] std::uint8_t Moves(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) const {
         if (dx != 0 && dy != 0) {
-            std::uint8_t moves = Bit(dx, dy) | Bit(dx, 0) | Bit(0, dy);
+            std::uint8_t moves = MoveBit(dx, dy) | MoveBit(dx, 0) | MoveBit(0, dy);
             // Under the strict rule the step here needed both side cells free.
             if constexpr (!Strict) {
-                if (Wall(x - dx, y)) moves |= Bit(-dx, dy);
-                if (Wall(x, y - dy)) moves |= Bit(dx, -dy);
+                if (Wall(x - dx, y)) moves |= MoveBit(-dx, dy);
+                if (Wall(x, y - dy)) moves |= MoveBit(dx, -dy);
             }
             return moves;
         }
-        std::uint8_t moves = Bit(dx, dy);
+        std::uint8_t moves = MoveBit(dx, dy);
         for (const std::int32_t side : {-1, 1}) {
             const std::int32_t sx = dy * side;
             const std::int32_t sy = dx * side;
             if constexpr (Strict) {
                 if (Wall(x - dx + sx, y - dy + sy) && !Wall(x + sx, y + sy))
-                    moves |= Bit(sx, sy) | Bit(dx + sx, dy + sy);
+                    moves |= MoveBit(sx, sy) | MoveBit(dx + sx, dy + sy);
             } else {
-                if (Wall(x + sx, y + sy) && !Wall(x + dx + sx, y + dy + sy)) moves |= Bit(dx + sx, dy + sy);
+                if (Wall(x + sx, y + sy) && !Wall(x + dx + sx, y + dy + sy)) moves |= MoveBit(dx + sx, dy + sy);
             }
         }
         return moves;
     }
 
-    // Jump from (x, y) along a row or column; false when a wall ends it.
-    [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
-        std::int32_t to;
-        if (dy == 0) {
-            const std::int32_t goal = y == GoalY ? GoalX : -1;
-            to = dx > 0 ? JumpUp<Strict>(Area.RowBitmap, Area.BytesPerRow, y, x, goal)
-                        : JumpDown<Strict>(Area.RowBitmap, Area.BytesPerRow, y, x, goal);
-            x = to;
-        } else {
-            const std::int32_t goal = x == GoalX ? GoalY : -1;
-            to = dy > 0 ? JumpUp<Strict>(Area.ColumnBitmap, Area.BytesPerRow, x, y, goal)
-                        : JumpDown<Strict>(Area.ColumnBitmap, Area.BytesPerRow, x, y, goal);
-            y = to;
-        }
-        return to != 0;
+    // The jumps along row y [starting at row] from x, and along column x
+    // [starting at column] from y, by step: the position of the jump point
+    // or 0.
+    [[gnu::always_inline]] std::int32_t AlongRow(const std::uint8_t* row, std::int32_t x, std::int32_t y,
+                                                 std::int32_t step) const {
+        const std::int32_t goal = y == GoalY ? GoalX : -1;
+        return step > 0 ? JumpUp<Strict>(row, Area.BytesPerRow, x, goal)
+                        : JumpDown<Strict>(row, Area.BytesPerRow, x, goal);
+    }
+    [[gnu::always_inline]] std::int32_t AlongColumn(const std::uint8_t* column, std::int32_t x, std::int32_t y,
+                                                    std::int32_t step) const {
+        const std::int32_t goal = x == GoalX ? GoalY : -1;
+        return step > 0 ? JumpUp<Strict>(column, Area.BytesPerRow, y, goal)
+                        : JumpDown<Strict>(column, Area.BytesPerRow, y, goal);
     }
 
-    // Diagonal jump from (x, y): stops at the goal, at a cell with a forced
-    // neighbour, or at one whose straight jumps along the two parts of the
-    // direction find a jump point; false when a step is refused first.
-    [[gnu::always_inline]] bool JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+    // Jump from (x, y) along a row or column; false when a wall ends it.
+    [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+        if (dy == 0) {
+            x = AlongRow(Area.RowBitmap + y * Area.BytesPerRow, x, y, dx);
+            return x != 0;
+        }
+        y = AlongColumn(Area.ColumnBitmap + x * Area.BytesPerRow, x, y, dy);
+        return y != 0;
+    }
+
+    // How a diagonal jump ended: a step refused; at the goal or a cell with
+    // a forced neighbour; or passing a cell whose straight jumps along the
+    // two parts of the direction find jump points.
+    enum class Stop { Refused, AtPoint, Passing };
+
+    // Diagonal jump from (x, y) to where it stops; when Passing, rowJump and
+    // columnJump hold the straight jumps' points (0: none). The cell's row
+    // and column move along with it.
+    [[gnu::always_inline]] Stop JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+                                             std::int32_t& rowJump, std::int32_t& columnJump) const {
+        const std::int64_t rowStep = dy * Area.BytesPerRow;
+        const std::int64_t columnStep = dx * Area.BytesPerRow;
+        const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
+        const std::uint8_t* column = Area.ColumnBitmap + x * Area.BytesPerRow;
         for (;;) {
-            const bool across = Wall(x + dx, y);
-            const bool along = Wall(x, y + dy);
-            if (Strict ? across || along : across && along) return false;
+            const bool across = WallIn(row, x + dx);
+            const bool along = WallIn(row + rowStep, x);
+            if (Strict ? across || along : across && along) return Stop::Refused;
             x += dx;
             y += dy;
-            if (Wall(x, y)) return false;
-            if (x == GoalX && y == GoalY) return true;
+            row += rowStep;
+            column += columnStep;
+            if (WallIn(row, x)) return Stop::Refused;
+            if (x == GoalX && y == GoalY) return Stop::AtPoint;
             if constexpr (!Strict) {
-                if (Wall(x - dx, y) && !Wall(x - dx, y + dy)) return true;
-                if (Wall(x, y - dy) && !Wall(x + dx, y - dy)) return true;
+                if (WallIn(row, x - dx) && !WallIn(row + rowStep, x - dx)) return Stop::AtPoint;
+                if (WallIn(row - rowStep, x) && !WallIn(row - rowStep, x + dx)) return Stop::AtPoint;
             }
-            std::int32_t hx = x, hy = y;
-            if (JumpStraight(hx, hy, dx, 0)) return true;
-            std::int32_t vx = x, vy = y;
-            if (JumpStraight(vx, vy, 0, dy)) return true;
+            rowJump = AlongRow(row, x, y, dx);
+            columnJump = AlongColumn(column, x, y, dy);
+            if (rowJump != 0 || columnJump != 0) return Stop::Passing;
         }
     }
 
@@ -159,6 +179,68 @@ struct Search {
         PushOpen(Context.Open, Entry(g, x, y, index));
     }
 
+    // A way to the cell (x, y) that a diagonal jump passes, to be expanded
+    // on the spot: when the way is new or cheaper, the cell's record is made
+    // or updated as expanded by arrival and returned. Otherwise Reach takes
+    // the way (queueing the cell for a new direction) and none is returned.
+    // May throw std::bad_alloc.
+    [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
+                                                             std::uint64_t g, std::uint16_t arrival) {
+        std::vector<OptimalRecord>& records = Context.Records;
+        std::uint32_t& slot = NodeSlot(Context.Table, x, y);
+        const std::uint32_t held = slot;
+        if (held < records.size() && records[held].X == x && records[held].Y == y) {
+            OptimalRecord& r = records[held];
+            if (g >= r.G) {
+                Reach(parent, x, y, g, arrival);
+                return std::nullopt;
+            }
+            r.G = g;
+            r.Parent = parent;
+            r.Pending = 0;
+            r.Expanded = arrival;
+            return held;
+        }
+        const auto index = static_cast<std::uint32_t>(records.size());
+        records.push_back(OptimalRecord{g, x, y, parent, 0, arrival});
+        slot = index;
+        return index;
+    }
+
+    // The diagonal jumps from record from at (x, y) of cost g by direction
+    // d. NB: a cell it passes because its straight jumps find jump points
+    // is expanded at once (its straight successors, and the diagonal goes
+    // on), rather than queued and jumped from again: the same jumps, once,
+    // and no trip through the open list. A cheaper way found later reopens
+    // it like any record. May throw std::bad_alloc.
+    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, std::uint64_t g,
+                                         int d) {
+        const std::int32_t dx = StepX[d];
+        const std::int32_t dy = StepY[d];
+        const auto arrival = static_cast<std::uint16_t>(1u << d);
+        for (;;) {
+            const std::int32_t fromX = x;
+            std::int32_t rowJump = 0;
+            std::int32_t columnJump = 0;
+            const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump);
+            if (stop == Stop::Refused) return;
+            g += static_cast<std::uint64_t>(std::abs(x - fromX)) * Costs.Diagonal;
+            if (stop == Stop::AtPoint) {
+                Reach(from, x, y, g, arrival);
+                return;
+            }
+            const std::optional<std::uint32_t> passed = Pass(from, x, y, g, arrival);
+            if (!passed) return;
+            if (rowJump != 0)
+                Reach(*passed, rowJump, y, g + static_cast<std::uint64_t>(std::abs(rowJump - x)) * Costs.Straight,
+                      MoveBit(dx, 0));
+            if (columnJump != 0)
+                Reach(*passed, x, columnJump, g + static_cast<std::uint64_t>(std::abs(columnJump - y)) * Costs.Straight,
+                      MoveBit(0, dy));
+            from = *passed;
+        }
+    }
+
     // May throw std::bad_alloc.
     [[gnu::always_inline]] void Expand(std::uint32_t index) {
         OptimalRecord& r = Context.Records[index];
@@ -178,13 +260,14 @@ struct Search {
             const int d = std::countr_zero(moves);
             const std::int32_t dx = StepX[d];
             const std::int32_t dy = StepY[d];
+            if (dx != 0 && dy != 0) {
+                Diagonal(index, x, y, g, d);
+                continue;
+            }
             std::int32_t jx = x, jy = y;
-            const bool found = dx != 0 && dy != 0 ? JumpDiagonal(jx, jy, dx, dy) : JumpStraight(jx, jy, dx, dy);
-            if (!found) continue;
-            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) > std::abs(jy - y) ? std::abs(jx - x)
-                                                                                                : std::abs(jy - y));
-            const std::uint64_t cost = steps * (dx != 0 && dy != 0 ? Costs.Diagonal : Costs.Straight);
-            Reach(index, jx, jy, g + cost, static_cast<std::uint16_t>(1u << d));
+            if (!JumpStraight(jx, jy, dx, dy)) continue;
+            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) + std::abs(jy - y));
+            Reach(index, jx, jy, g + steps * Costs.Straight, static_cast<std::uint16_t>(1u << d));
         }
     }
 };

@@ -37,12 +37,11 @@ std::int32_t WalkedJump(const Line& line, std::int32_t p, std::int32_t step, std
 
 std::int32_t BlockJump(const AreaView& area, bool rows, std::int32_t at, std::int32_t p, std::int32_t step,
                        std::int32_t goalP, bool strict) {
-    const std::uint8_t* bitmap = rows ? area.RowBitmap : area.ColumnBitmap;
+    const std::uint8_t* line = (rows ? area.RowBitmap : area.ColumnBitmap) + at * area.BytesPerRow;
     if (strict)
-        return step > 0 ? JumpUp<true>(bitmap, area.BytesPerRow, at, p, goalP)
-                        : JumpDown<true>(bitmap, area.BytesPerRow, at, p, goalP);
-    return step > 0 ? JumpUp<false>(bitmap, area.BytesPerRow, at, p, goalP)
-                    : JumpDown<false>(bitmap, area.BytesPerRow, at, p, goalP);
+        return step > 0 ? JumpUp<true>(line, area.BytesPerRow, p, goalP)
+                        : JumpDown<true>(line, area.BytesPerRow, p, goalP);
+    return step > 0 ? JumpUp<false>(line, area.BytesPerRow, p, goalP) : JumpDown<false>(line, area.BytesPerRow, p, goalP);
 }
 
 // Every free inner cell, both axes, both ways, both rules, with and without
