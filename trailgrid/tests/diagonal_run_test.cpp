@@ -11,6 +11,7 @@
 #include "scan.h"
 #include "support/test_area.h"
 #include "trailgrid/trailgrid.h"
+#include "wide_code.h"
 
 namespace {
 
@@ -61,6 +62,23 @@ std::pair<bool, RunRecord> Walk(const AreaView& area, std::int32_t x, std::int32
     return {ended, run};
 }
 
+#if TRAILGRID_HAS_WIDE_CODE
+// The run compiled for x86-64-v3, as the search's wide copy compiles it.
+template <std::int32_t SX, std::int32_t SY>
+TRAILGRID_WIDE_TARGET RunRecord WideWalk(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX,
+                                         std::int32_t goalY) {
+    RunRecord run;
+    WalkDiagonal<SX, SY>(
+        area, x, y, goalX, goalY,
+        [&run](std::int32_t fx, std::int32_t fy) {
+            run.finds.emplace_back(fx, fy);
+            return true;
+        },
+        [&run] { ++run.cells; });
+    return run;
+}
+#endif
+
 template <std::int32_t SX, std::int32_t SY>
 void ExpectSameRun(const AreaView& area, std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY,
                    std::mt19937& random, int& reported, const char* setting) {
@@ -71,6 +89,12 @@ void ExpectSameRun(const AreaView& area, std::int32_t x, std::int32_t y, std::in
                       << goalX << ", " << goalY << "): " << run.cells << " cells and " << run.finds.size()
                       << " finds, expected " << expected.cells << " and " << expected.finds.size();
     }
+#if TRAILGRID_HAS_WIDE_CODE
+    if (WideCodeEnabled() && WideWalk<SX, SY>(area, x, y, goalX, goalY) != expected && reported++ < 10) {
+        ADD_FAILURE() << setting << ": run (" << SX << ", " << SY << ") from (" << x << ", " << y << ") goal ("
+                      << goalX << ", " << goalY << "): the x86-64-v3 copy differs";
+    }
+#endif
     if (expected.finds.empty()) return;
     // A refused find ends the run at once.
     const int stopAt = static_cast<int>(random() % expected.finds.size());
@@ -85,7 +109,8 @@ void ExpectSameRun(const AreaView& area, std::int32_t x, std::int32_t y, std::in
 // Random areas of sides that put lines at every offset of the carried words
 // (24 has an odd stride of three bytes), runs from every free cell of the
 // small ones and from a sample on the large ones, with goals off the run, on
-// its diagonal and on the rows and columns that it scans.
+// its diagonal and on the rows and columns that it scans; the run as this
+// test is built and, where the CPU has it, as an x86-64-v3 copy.
 TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
     struct Setting {
         std::int32_t side;
