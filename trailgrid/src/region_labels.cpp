@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -195,16 +196,65 @@ static_assert(SidesInOneArc(0b00000000) && SidesInOneArc(0b00000001) && SidesInO
 static_assert(!SidesInOneArc(0b00010001) && !SidesInOneArc(0b01010101) && SidesInOneArc(0b01111111));
 static_assert(SidesInOneArc(0b00100010) && !SidesInOneArc(0b00110011));
 
-// A new wall cannot split its region when its free sides stay joined
-// through the free cells of the ring around it: any path through the cell
-// can go round it instead.
-bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
+// Whether the free sides of a new wall stay joined through the free cells of
+// the ring around it: any path through the cell can go round it instead.
+bool JoinedAroundTheRing(const AreaView& area, std::int32_t x, std::int32_t y) {
     constexpr std::int32_t RingX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     constexpr std::int32_t RingY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
     unsigned ring = 0;
     for (int i = 0; i < 8; ++i)
         if (!WallAt(area, x + RingX[i], y + RingY[i])) ring |= 1u << i;
     return SidesInOneArc(ring);
+}
+
+// Cells on each side of a new wall that the flood below may visit.
+constexpr std::int32_t Reach = 8;
+constexpr std::int32_t Window = 2 * Reach + 1;
+
+// Whether the free sides of a new wall stay joined within the square of
+// Window cells around it: a loop round a small block of walls, which the
+// ring does not see. A flood from one side, at most Window^2 cells.
+bool JoinedNearby(const AreaView& area, std::int32_t x, std::int32_t y) {
+    bool seen[Window][Window] = {};
+    std::int32_t stack[Window * Window][2];
+    std::int32_t top = 0;
+    std::int32_t sides = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (WallAt(area, x + SideX[i], y + SideY[i])) continue;
+        ++sides;
+        if (top == 0) {
+            stack[top][0] = x + SideX[i];
+            stack[top][1] = y + SideY[i];
+            ++top;
+            seen[Reach + SideY[i]][Reach + SideX[i]] = true;
+        }
+    }
+    std::int32_t sidesReached = 0;
+    while (top > 0) {
+        --top;
+        const std::int32_t cx = stack[top][0];
+        const std::int32_t cy = stack[top][1];
+        sidesReached += std::abs(cx - x) + std::abs(cy - y) == 1;
+        for (int i = 0; i < 4; ++i) {
+            const std::int32_t nx = cx + SideX[i];
+            const std::int32_t ny = cy + SideY[i];
+            const std::int32_t wx = nx - x + Reach;
+            const std::int32_t wy = ny - y + Reach;
+            if (wx < 0 || wy < 0 || wx >= Window || wy >= Window || seen[wy][wx]) continue;
+            if (!InArea(nx, ny, area.Side) || WallAt(area, nx, ny)) continue;
+            seen[wy][wx] = true;
+            stack[top][0] = nx;
+            stack[top][1] = ny;
+            ++top;
+        }
+    }
+    return sidesReached == sides;
+}
+
+// A new wall cannot split its region when its free sides stay joined
+// without it: first round the ring, then within a few cells.
+bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
+    return JoinedAroundTheRing(area, x, y) || JoinedNearby(area, x, y);
 }
 
 // The area's labels, made if it has none; null when memory ran out. NB:

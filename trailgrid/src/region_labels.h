@@ -6,7 +6,7 @@
 // An area makes its labels on the first query that needs them and keeps
 // them until it is deleted. A wall edit keeps them fresh when it can do so
 // cheaply (a freed cell joins its neighbours' regions; a new wall whose free
-// neighbours stay joined around it), and otherwise leaves them stale; the
+// neighbours stay joined close around it), and otherwise leaves them stale; the
 // next query then relabels, one thread for all that ask at once.
 #ifndef TRAILGRID_REGION_LABELS_H
 #define TRAILGRID_REGION_LABELS_H

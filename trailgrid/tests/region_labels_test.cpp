@@ -262,6 +262,39 @@ TEST(RegionLabels, SplitAndJoinOfACorridor) {
     ExpectSameRegions(area, "after the pocket");
 }
 
+// A wall across a corridor that loops round a block: the ring around it
+// cannot tell, but the loop closes within a few cells, so the labels stay
+// fresh; a second wall across the loop splits it.
+TEST(RegionLabels, AWallInALoopKeepsTheLabels) {
+    TestArea area({
+        "################",
+        "################",
+        "################",
+        "################",
+        "####.....#######",
+        "####.###.#######",
+        "####.###.#######",
+        "####.###.#######",
+        "####.....#######",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+    });
+    ExpectSameRegions(area, "labelled");
+    const std::uint64_t relabels = Relabels(area.Handle());
+    AddWall(4, 6, area.Handle());
+    EXPECT_EQ(area.Handle()->Labels.load()->FreshAt.load(), area.Handle()->Edits.load());
+    EXPECT_EQ(Connected(area.Handle(), 4, 5, 4, 7), true);
+    EXPECT_EQ(Relabels(area.Handle()), relabels);
+    AddWall(8, 6, area.Handle());
+    EXPECT_EQ(Connected(area.Handle(), 4, 5, 4, 7), false);
+    EXPECT_EQ(Relabels(area.Handle()), relabels + 1);
+}
+
 // A cell walled and freed again between relabels belongs to whatever it
 // touches then, not to the run it had when labelled.
 TEST(RegionLabels, ACellFreedAgainJoinsItsNewNeighbours) {

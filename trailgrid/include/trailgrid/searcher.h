@@ -138,7 +138,8 @@ public:
     // the query that relabels.
     // Edits: DeleteWall joins the freed cell to its neighbours' regions in
     // place, and AddWall keeps the labels when the free cells beside the new
-    // wall stay joined through the eight cells around it; any other new
+    // wall stay joined through the eight cells around it, or failing that
+    // within 8 cells of it (a flood of at most 17 x 17 cells); any other new
     // wall, or a freed cell past the count above, leaves them stale, and the
     // next query that needs them relabels, once for all the Searchers that
     // ask at that moment (the others wait for it). Areas of sides above
