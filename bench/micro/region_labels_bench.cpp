@@ -2,7 +2,9 @@
 // large random area, and a query on fresh labels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -90,6 +92,23 @@ void BM_EditKeepsLabels1024(benchmark::State& state) {
     DeleteArea(area);
 }
 BENCHMARK(BM_EditKeepsLabels1024);
+
+// The same in a corridor that loops round a 7 x 7 block: the ring test
+// fails and the flood within 8 cells keeps the labels fresh.
+void BM_EditInALoopKeepsLabels1024(benchmark::State& state) {
+    const AreaHandle area = RandomArea(1024, 0.0);
+    for (std::int32_t y = 490; y <= 510; ++y)
+        for (std::int32_t x = 490; x <= 510; ++x)
+            if (std::max(std::abs(x - 500), std::abs(y - 500)) != 4) AddWall(x, y, area);
+    FreshLabels(area);
+    for (auto _ : state) {
+        AddWall(496, 500, area);
+        DeleteWall(496, 500, area);
+    }
+    state.counters["relabels"] = static_cast<double>(area->Labels.load()->Relabels.load());
+    DeleteArea(area);
+}
+BENCHMARK(BM_EditInALoopKeepsLabels1024);
 
 }  // namespace
 
