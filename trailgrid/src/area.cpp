@@ -1,11 +1,8 @@
 #include "area.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <string_view>
 
 #include "message.h"
 #include "region_labels.h"
@@ -136,17 +133,14 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
 
 namespace {
 
-// NB: written into a fixed buffer, since no exception (std::bad_alloc from a
-// std::string) may leave an exported function.
-std::array<char, 80> BorderText(std::int32_t last) {
-    std::array<char, 80> text{};
-    constexpr std::string_view prefix = "You can not delete a wall on x=0,y=0 or x=";
-    char* at = std::copy(prefix.begin(), prefix.end(), text.begin());
-    at = std::to_chars(at, text.end(), last).ptr;
-    at = std::copy_n(" y=", 3, at);
-    std::to_chars(at, text.end() - 1, last);
-    return text;
-}
+// NB: formatted into a fixed buffer, since no exception (std::bad_alloc
+// from a std::string) may leave an exported function.
+struct BorderText {
+    char Text[80];
+    explicit BorderText(std::int32_t last) {
+        std::snprintf(Text, sizeof Text, "You can not delete a wall on x=0,y=0 or x=%d y=%d", last, last);
+    }
+};
 
 }  // namespace
 
@@ -156,7 +150,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     const std::int32_t last = area->Side - 1;
     if (!InArea(x, y, area->Side)) return 0;
     if (x == 0 || y == 0 || x == last || y == last) {
-        ShowMessage("Error", BorderText(last).data());
+        ShowMessage("Error", BorderText(last).Text);
         return 0;
     }
     const bool wasWall = WallAt(ViewOf(area), x, y) != 0;
