@@ -17,8 +17,12 @@ constexpr std::int32_t Sides[] = {
 constexpr CallKind Kinds[] = {
     CallKind::CreateArea, CallKind::DeleteArea, CallKind::AddWall, CallKind::DeleteWall,
     CallKind::IsWall,     CallKind::Scatter,    CallKind::Line,    CallKind::JpsOnly,
-    CallKind::JpsPathfind, CallKind::AStar,
+    CallKind::JpsPathfind, CallKind::AStar,   CallKind::MakeSearcher, CallKind::DropSearcher,
+    CallKind::SearcherSearch, CallKind::Connected, CallKind::Batch,
 };
+
+// Mostly one and two threads; now and then every core, or more threads than queries.
+constexpr std::uint8_t Threads[] = {1, 2, 1, 2, 1, 2, 0, 7};
 
 }  // namespace
 
@@ -87,6 +91,43 @@ bool CallDecoder::Next(Call& call) {
         call.goalY = ReadCoordinate();
         call.withList = Byte() % 8 != 0;
         break;
+    case CallKind::MakeSearcher:
+        call.area = Byte();
+        call.strict = Byte() % 2 != 0;
+        break;
+    case CallKind::DropSearcher: call.searcher = Byte(); break;
+    case CallKind::SearcherSearch: {
+        call.searcher = Byte();
+        const std::uint8_t how = Byte();
+        call.searchKind = how % 3;
+        call.strict = (how / 5) % 2 != 0;
+        call.byKind = (how / 10) % 2 != 0;
+        call.withLength = (how / 20) % 2 != 0;
+        call.x = ReadCoordinate();
+        call.y = ReadCoordinate();
+        call.goalX = ReadCoordinate();
+        call.goalY = ReadCoordinate();
+        call.withList = Byte() % 8 != 0;
+        break;
+    }
+    case CallKind::Connected:
+        call.searcher = Byte();
+        call.x = ReadCoordinate();
+        call.y = ReadCoordinate();
+        call.goalX = ReadCoordinate();
+        call.goalY = ReadCoordinate();
+        break;
+    case CallKind::Batch: {
+        call.area = Byte();
+        const std::uint8_t how = Byte();
+        call.searchKind = how % 3;
+        call.strict = (how / 5) % 2 != 0;
+        call.threads = Threads[(how / 10) % std::size(Threads)];
+        call.queryCount = Byte() % (MaximumBatchQueries + 1);
+        for (int i = 0; i < call.queryCount; ++i)
+            for (Coordinate& c : call.queries[i]) c = ReadCoordinate();
+        break;
+    }
     }
     return !exhausted_;
 }

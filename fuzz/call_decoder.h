@@ -18,6 +18,11 @@ enum class CallKind : std::uint8_t {
     JpsOnly,
     JpsPathfind,
     AStar,
+    MakeSearcher,    // on a live area or the null handle; may take the place of one whose area is gone
+    DropSearcher,
+    SearcherSearch,  // any of its five searches, under either rule
+    Connected,
+    Batch,           // a few queries of one kind on one or two threads
 };
 
 // A coordinate relative to the side of the area it is used on, so that the
@@ -31,6 +36,8 @@ struct Coordinate {
     std::int32_t On(std::int32_t side) const;
 };
 
+inline constexpr int MaximumBatchQueries = 6;
+
 struct Call {
     CallKind kind;
     std::int32_t side;  // CreateArea
@@ -42,6 +49,17 @@ struct Call {
     bool withList;            // searches: a list, or a null one
     std::uint8_t seed, density;  // Scatter
     std::uint8_t direction, length;  // Line; direction 8 and above carve
+    // The Searcher calls. searcher is taken modulo the Searchers made.
+    std::uint8_t searcher;
+    std::uint8_t searchKind;  // a trailgrid::SearchKind
+    bool strict;              // the corner rule
+    bool byKind;              // through Searcher::Search instead of the named method
+    bool withLength;
+    // Batch: its thread count and queries, each four coordinates in the order
+    // start x, start y, goal x, goal y.
+    std::uint8_t threads;
+    std::uint8_t queryCount;
+    Coordinate queries[MaximumBatchQueries][4];
 };
 
 class CallDecoder {

@@ -1,6 +1,11 @@
 // libFuzzer target: runs the calls decoded from each input on the library and
 // on a plain model of its areas and registry, and stops at the first result,
-// message, path or bitmap byte that differs from the model.
+// message, path or bitmap byte that differs from the model. Searchers are
+// held to the exports' answers on the same area, the optimal searches to a
+// plain Dijkstra, Connected to a flood fill, and a batch to the same queries
+// run one by one.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include "support/path_check.h"
 #include "support/path_point_text.h"
 #include "support/reachable.h"
+#include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
 // NB: the huge sides must come back as failed allocations, which the library
@@ -27,6 +33,9 @@ namespace {
 constexpr std::size_t MaximumAreas = 8;
 constexpr int MaximumCalls = 512;
 constexpr int MaximumSearches = 64;
+constexpr std::size_t MaximumSearchers = 6;
+constexpr int MaximumSearcherSearches = 64;
+constexpr int MaximumBatches = 16;
 constexpr std::int32_t LargestWorkingSide = 128;
 // Coordinates given with a null handle are read as if on an area of this side.
 constexpr std::int32_t NullHandleSide = 16;
@@ -39,6 +48,36 @@ const char* const MemoryText = "can't allocate memory to CreateArea";
 
 using Message = std::pair<std::string, std::string>;
 using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle, PathList*);
+using trailgrid::CornerRule;
+using trailgrid::SearchKind;
+using trailgrid::SearchResult;
+
+constexpr const char* KindNames[] = {"JumpPoints", "JumpCells", "AStar", "Optimal", "OptimalCells"};
+
+// How far the inputs of this process reached into the Searcher calls, for
+// the report at exit.
+struct Reach {
+    std::uint64_t searches[5] = {};
+    std::uint64_t found[5] = {};
+    std::uint64_t connected = 0;
+    std::uint64_t joined = 0;
+    std::uint64_t batches = 0;
+    std::uint64_t batchQueries = 0;
+    std::uint64_t twoThreadBatches = 0;
+};
+Reach reach;
+
+void ReportReach() {
+    std::fprintf(stderr, "trailgrid_fuzz reach: Searcher searches (found)");
+    for (int k = 0; k < 5; ++k)
+        std::fprintf(stderr, " %s %llu (%llu)", KindNames[k], static_cast<unsigned long long>(reach.searches[k]),
+                     static_cast<unsigned long long>(reach.found[k]));
+    std::fprintf(stderr, "; Connected %llu (joined %llu); batches %llu (%llu on several threads, %llu queries)\n",
+                 static_cast<unsigned long long>(reach.connected), static_cast<unsigned long long>(reach.joined),
+                 static_cast<unsigned long long>(reach.batches),
+                 static_cast<unsigned long long>(reach.twoThreadBatches),
+                 static_cast<unsigned long long>(reach.batchQueries));
+}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "trailgrid_fuzz: %s\n", what.c_str());
@@ -46,6 +85,21 @@ using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::i
 }
 
 std::string Cell(std::int32_t x, std::int32_t y) { return std::to_string(x) + ", " + std::to_string(y); }
+
+std::string Describe(const trailgrid::Query& q) {
+    return Cell(q.StartX, q.StartY) + " to " + Cell(q.GoalX, q.GoalY);
+}
+
+// Whether path holds exactly the count points from points on.
+bool SamePoints(const PathList& path, const PathPoint* points, std::size_t count) {
+    if (path.size() != count) return false;
+    std::size_t i = 0;
+    for (const PathPoint& p : path) {
+        if (p.X != points[i].X || p.Y != points[i].Y) return false;
+        ++i;
+    }
+    return true;
+}
 
 bool IsZero(const std::uint8_t* bytes, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i)
@@ -56,6 +110,13 @@ bool IsZero(const std::uint8_t* bytes, std::int64_t count) {
 struct LiveArea {
     AreaHandle handle;
     ReferenceArea model;
+};
+
+struct LiveSearcher {
+    trailgrid::Searcher searcher;
+    AreaHandle area;  // null for one made on the null handle
+    // Its area was deleted: it may only be destroyed or assigned to.
+    bool areaGone;
 };
 
 class Session {
@@ -93,15 +154,28 @@ private:
     void Line(LiveArea* area, const Call& call);
     void RunSearch(const Call& call);
 
+    LiveArea* AreaOf(const LiveSearcher& searcher);
+    void MakeSearcher(const Call& call);
+    void SearcherSearch(const Call& call);
+    // The searches that have an export: the export's answer on the same area.
+    void CompareWithExport(const LiveArea& area, SearchKind kind, const trailgrid::Query& q, SearchResult result,
+                           const PathList* path, std::vector<Message> messages, const std::string& text);
+    void Connected(const Call& call);
+    void Batch(const Call& call);
+
     std::vector<LiveArea> areas_;
+    std::vector<LiveSearcher> searchers_;
     // The registry as the library should hold it, and its current record.
     std::vector<AreaHandle> registry_;
     std::ptrdiff_t current_ = -1;
     std::vector<Message> messages_;
     PathList path_;  // kept across calls, so that each search must clear it
     PathList legs_;
+    PathList exportPath_;
     int calls_ = 0;
     int searches_ = 0;
+    int searcherSearches_ = 0;
+    int batches_ = 0;
 };
 
 void Session::Select(AreaHandle handle) {
@@ -171,6 +245,8 @@ void Session::Delete(std::uint8_t choice) {
     registry_.erase(registry_.begin() + static_cast<std::ptrdiff_t>(at));
     current_ = registry_.empty() ? -1 : at > 0 ? static_cast<std::ptrdiff_t>(at) - 1 : 0;
     areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(index));
+    for (LiveSearcher& s : searchers_)
+        if (s.area == handle) s.areaGone = true;
 }
 
 void Session::AddWallAt(LiveArea* area, std::int32_t x, std::int32_t y) {
@@ -290,6 +366,196 @@ void Session::RunSearch(const Call& call) {
     if (PointsOf(path_) != CellsAlong(legs)) Fail(text + ": not every cell of the JPS_ONLY path of the same query");
 }
 
+LiveArea* Session::AreaOf(const LiveSearcher& searcher) {
+    for (LiveArea& area : areas_)
+        if (area.handle == searcher.area) return &area;
+    return nullptr;
+}
+
+void Session::MakeSearcher(const Call& call) {
+    LiveArea* area = Pick(call.area);
+    AreaHandle handle = area ? area->handle : nullptr;
+    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    trailgrid::Searcher made(handle, rule);
+    ExpectMessages({}, [] { return "Searcher()"; });
+    if (made.Area() != handle || made.Rule() != rule) Fail("Searcher(): does not hold its area and rule");
+    if (area) CheckStorage(*area, "Searcher()");
+    // Assignment is one of the two things a Searcher whose area is gone allows.
+    for (LiveSearcher& s : searchers_)
+        if (s.areaGone) {
+            s = LiveSearcher{std::move(made), handle, false};
+            return;
+        }
+    if (searchers_.size() < MaximumSearchers) searchers_.push_back(LiveSearcher{std::move(made), handle, false});
+}
+
+void Session::SearcherSearch(const Call& call) {
+    if (searchers_.empty() || ++searcherSearches_ > MaximumSearcherSearches) return;
+    LiveSearcher& searcher = searchers_[call.searcher % searchers_.size()];
+    if (searcher.areaGone) return;
+    LiveArea* area = AreaOf(searcher);
+    const std::int32_t side = area ? area->model.Side() : NullHandleSide;
+    const trailgrid::Query q{call.x.On(side), call.y.On(side), call.goalX.On(side), call.goalY.On(side)};
+    const auto kind = static_cast<SearchKind>(call.searchKind);
+    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    searcher.searcher.SetRule(rule);
+    if (searcher.searcher.Rule() != rule) Fail("Searcher::SetRule: the rule did not change");
+    const std::string text = std::string("Searcher::") + (call.byKind ? "Search " : "") + KindNames[call.searchKind] +
+                             "(" + Describe(q) + (area ? ", side " + std::to_string(side) : ", null area") +
+                             (call.strict ? ", strict" : ", corner") + (call.withList ? ")" : ", null list)");
+
+    path_.Insert() = PathPoint{-7, -7};
+    PathList* list = call.withList ? &path_ : nullptr;
+    double length = -3;
+    double* lengthOut = call.withLength ? &length : nullptr;
+    trailgrid::Searcher& s = searcher.searcher;
+    SearchResult result;
+    if (call.byKind) {
+        result = s.Search(kind, q, list, lengthOut);
+    } else {
+        switch (kind) {
+        case SearchKind::JumpPoints: result = s.JumpPoints(q.StartX, q.StartY, q.GoalX, q.GoalY, list); break;
+        case SearchKind::JumpCells: result = s.JumpCells(q.StartX, q.StartY, q.GoalX, q.GoalY, list); break;
+        case SearchKind::AStar: result = s.AStar(q.StartX, q.StartY, q.GoalX, q.GoalY, list); break;
+        case SearchKind::Optimal: result = s.Optimal(q.StartX, q.StartY, q.GoalX, q.GoalY, list, lengthOut); break;
+        default: result = s.OptimalCells(q.StartX, q.StartY, q.GoalX, q.GoalY, list, lengthOut); break;
+        }
+    }
+    std::vector<Message> messages = std::move(messages_);
+    messages_.clear();
+    ++reach.searches[call.searchKind];
+    reach.found[call.searchKind] += result == SearchResult::Found;
+    if (static_cast<std::int32_t>(result) < 0 || static_cast<std::int32_t>(result) > 4)
+        Fail(text + ": returned " + std::to_string(static_cast<std::int32_t>(result)));
+    if (list && result != SearchResult::Found && !path_.empty()) Fail(text + ": found nothing but left points in the list");
+    if (s.LastRecords() < 0) Fail(text + ": a negative record count");
+    if (!area) {
+        if (!messages.empty() || result != SearchResult::RefusedEndpoints)
+            Fail(text + ": not refused without a message");
+        return;
+    }
+    CheckStorage(*area, text);
+    CompareWithExport(*area, kind, q, result, list, std::move(messages), text);
+}
+
+void Session::CompareWithExport(const LiveArea& area, SearchKind kind, const trailgrid::Query& q,
+                                SearchResult result, const PathList* path, std::vector<Message> messages,
+                                const std::string& text) {
+    const Search search = kind == SearchKind::JumpPoints ? JPS_ONLY
+                          : kind == SearchKind::JumpCells ? JPS_pathfind
+                                                          : A_pathfind;
+    exportPath_.Insert() = PathPoint{-7, -7};
+    const std::int32_t found =
+        search(q.StartX, q.StartY, q.GoalX, q.GoalY, area.handle, path ? &exportPath_ : nullptr);
+    Select(area.handle);
+    ExpectMessages(messages, [&] { return text + " against its export"; });
+    if ((result == SearchResult::Found) != (found == 1))
+        Fail(text + ": " + (found ? "no path where the export found one" : "a path where the export found none"));
+    const ReferenceArea& model = area.model;
+    const bool goalAccepted = kind == SearchKind::AStar ? model.Inside(q.GoalX, q.GoalY)
+                                                        : model.Inner(q.GoalX, q.GoalY);
+    const bool accepted = model.Inner(q.StartX, q.StartY) && goalAccepted;
+    if (!accepted && result != SearchResult::RefusedEndpoints) Fail(text + ": endpoints the export refuses, not refused");
+    if (accepted && found == 0 && result != SearchResult::NoPath)
+        Fail(text + ": returned " + std::to_string(static_cast<std::int32_t>(result)) + " where the export found no path");
+    if (path && found && !SamePoints(*path, PointsOf(exportPath_).data(), exportPath_.size()))
+        Fail(text + ": not the export's path");
+}
+
+void Session::Connected(const Call& call) {
+    if (searchers_.empty()) return;
+    LiveSearcher& searcher = searchers_[call.searcher % searchers_.size()];
+    if (searcher.areaGone) return;
+    LiveArea* area = AreaOf(searcher);
+    const std::int32_t side = area ? area->model.Side() : NullHandleSide;
+    const PathPoint a{call.x.On(side), call.y.On(side)};
+    const PathPoint b{call.goalX.On(side), call.goalY.On(side)};
+    const std::string text = "Searcher::Connected(" + Cell(a.X, a.Y) + ", " + Cell(b.X, b.Y) + ")";
+    const bool joined = searcher.searcher.Connected(a.X, a.Y, b.X, b.Y);
+    ExpectMessages({}, [&] { return text; });
+    ++reach.connected;
+    reach.joined += joined;
+    if (!area) {
+        if (joined) Fail(text + ": joined on the null area");
+        return;
+    }
+    CheckStorage(*area, text);
+    // Under either rule a legal diagonal step has a free cell beside it, so
+    // reachability between free cells decides.
+    const ReferenceArea& model = area->model;
+    if (joined != (!model.Wall(a.X, a.Y) && !model.Wall(b.X, b.Y) && Reachable(model.Cells(), a, b)))
+        Fail(text + (joined ? ": joined, the flood fill says no" : ": not joined, the flood fill says yes"));
+}
+
+void Session::Batch(const Call& call) {
+    if (++batches_ > MaximumBatches) return;
+    LiveArea* area = Pick(call.area);
+    const std::int32_t side = area ? area->model.Side() : NullHandleSide;
+    std::vector<trailgrid::Query> queries;
+    for (int i = 0; i < call.queryCount; ++i) {
+        const Coordinate* c = call.queries[i];
+        queries.push_back({c[0].On(side), c[1].On(side), c[2].On(side), c[3].On(side)});
+    }
+    const auto kind = static_cast<SearchKind>(call.searchKind);
+    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    std::string text = std::string("SearchBatch(") + KindNames[call.searchKind] + ", " +
+                       std::to_string(queries.size()) + " queries, " + std::to_string(call.threads) + " threads" +
+                       (area ? ", side " + std::to_string(side) : ", null area") +
+                       (call.strict ? ", strict)" : ", corner)");
+    for (const trailgrid::Query& q : queries) text += " [" + Describe(q) + "]";
+
+    // What a batch must replace.
+    trailgrid::BatchResults results{{SearchResult::Found}, {2.5}, {3, 9}, {{-7, -7}}};
+    const std::size_t used = trailgrid::SearchBatch(area ? area->handle : nullptr,
+                                                    queries.empty() ? nullptr : queries.data(), queries.size(),
+                                                    kind, call.threads, results, rule);
+    std::vector<Message> messages = std::move(messages_);
+    messages_.clear();
+    ++reach.batches;
+    reach.batchQueries += queries.size();
+    reach.twoThreadBatches += used > 1;
+    if (!area) {
+        if (used != 0 || !results.Results.empty() || !results.Lengths.empty() || !results.Offsets.empty() ||
+            !results.Points.empty())
+            Fail(text + ": ran, or left results, on the null area");
+        if (!messages.empty()) Fail(text + ": a message on the null area");
+        return;
+    }
+    CheckStorage(*area, text);
+    const std::size_t count = queries.size();
+    if (count > 0 && (used < 1 || used > count || (call.threads > 0 && used > call.threads)))
+        Fail(text + ": used " + std::to_string(used) + " threads");
+    if (results.Results.size() != count || results.Lengths.size() != count || results.Offsets.size() != count + 1 ||
+        results.Offsets.front() != 0 || results.Offsets.back() != results.Points.size())
+        Fail(text + ": the results are not laid out one per query");
+    for (std::size_t i = 0; i < count; ++i)
+        if (results.Offsets[i] > results.Offsets[i + 1]) Fail(text + ": the offsets go down");
+
+    trailgrid::Searcher alone(area->handle, rule);
+    std::vector<Message> aloneMessages;
+    for (std::size_t i = 0; i < count; ++i) {
+        double length = 0;
+        const SearchResult result = alone.Search(kind, queries[i], &path_, &length);
+        const std::string query = text + ", query " + std::to_string(i);
+        if (result != results.Results[i])
+            Fail(query + ": " + std::to_string(static_cast<std::int32_t>(results.Results[i])) + ", alone " +
+                 std::to_string(static_cast<std::int32_t>(result)));
+        const bool optimal = kind == SearchKind::Optimal || kind == SearchKind::OptimalCells;
+        const double expectedLength = optimal && result == SearchResult::Found ? length : 0;
+        if (results.Lengths[i] != expectedLength) Fail(query + ": another length than alone");
+        const std::size_t points = results.Offsets[i + 1] - results.Offsets[i];
+        if (result == SearchResult::Found ? !SamePoints(path_, results.Points.data() + results.Offsets[i], points)
+                                          : points != 0)
+            Fail(query + ": another path than alone");
+    }
+    aloneMessages = std::move(messages_);
+    messages_.clear();
+    std::sort(messages.begin(), messages.end());
+    std::sort(aloneMessages.begin(), aloneMessages.end());
+    if (messages != aloneMessages) Fail(text + ": other messages than the queries raise alone");
+    CheckStorage(*area, text);
+}
+
 void Session::Run(const Call& call) {
     if (++calls_ > MaximumCalls) return;
     switch (call.kind) {
@@ -335,6 +601,14 @@ void Session::Run(const Call& call) {
     case CallKind::JpsOnly:
     case CallKind::JpsPathfind:
     case CallKind::AStar: RunSearch(call); break;
+    case CallKind::MakeSearcher: MakeSearcher(call); break;
+    case CallKind::DropSearcher:
+        if (!searchers_.empty())
+            searchers_.erase(searchers_.begin() + static_cast<std::ptrdiff_t>(call.searcher % searchers_.size()));
+        break;
+    case CallKind::SearcherSearch: SearcherSearch(call); break;
+    case CallKind::Connected: Connected(call); break;
+    case CallKind::Batch: Batch(call); break;
     }
 }
 
@@ -348,6 +622,11 @@ void Session::DeleteAll() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(ReportReach);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Session session;
