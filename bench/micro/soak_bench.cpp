@@ -8,28 +8,40 @@
 // memory of each benchmark at the same two points (KiB), which may still move
 // by a few pages as the allocator lays out its heap. The A* runs take
 // longest; run the kinds side by side with --benchmark_filter=JPS_ONLY,
-// =JPS_pathfind and =A_pathfind.
+// =JPS_pathfind, =A_pathfind and =Searcher.
+//
+// Soak/*/Searcher runs the same queries through trailgrid::Searcher: in
+// chunks of one area's queries, every other chunk one by one on that area's
+// Searcher (the five searches and Connected in turn, both corner rules) and
+// the others as one batch call on 1, 2 or 4 threads (made from a thread that
+// ends with it). Before each chunk a wall
+// is added to the area, and after its last chunk they are all deleted again,
+// so every pass sees the same walls and must end with the same live blocks.
 //
 // Limits/LargestSide creates areas of side 2^k for rising k until one is
 // refused and reports the largest k that was accepted on this machine.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "maze_generator.h"
+#include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
 
 // Blocks handed out by the allocator and not yet given back, counted by the
-// allocation functions below.
-std::int64_t liveBlocks = 0;
+// allocation functions below; atomic, since batch calls allocate on threads
+// of their own.
+std::atomic<std::int64_t> liveBlocks{0};
 
 }  // namespace
 
@@ -41,7 +53,7 @@ std::int64_t liveBlocks = 0;
 namespace {
 
 void* Counted(void* block) {
-    liveBlocks += block != nullptr;
+    if (block) liveBlocks.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -75,12 +87,12 @@ void* realloc(void* block, std::size_t size) {
     void* moved = __libc_realloc(block, size);
     if (!block) return Counted(moved);
     // A size of 0 frees the block and gives null.
-    if (size == 0 && !moved) --liveBlocks;
+    if (size == 0 && !moved) liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     return moved;
 }
 
 void free(void* block) {
-    liveBlocks -= block != nullptr;
+    if (block) liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     __libc_free(block);
 }
 }  // extern "C"
@@ -96,6 +108,13 @@ constexpr std::int64_t SearchesPerLayout = 50000;
 constexpr std::size_t QueriesPerPass = 500;
 constexpr std::uint32_t Seed = 7;
 constexpr std::int32_t MazeSteps[] = {MinimumMazeStep, 4, 10, MaximumMazeStep};
+// Searcher soak: queries per chunk, and the batch calls' thread counts in turn.
+constexpr std::size_t ChunkQueries = 25;
+constexpr std::size_t BatchThreads[] = {1, 2, 4};
+// The peak memory of the Searcher soak is also given after this many passes:
+// it rises over the first few, as the batch threads' node tables grow to the
+// largest queries each thread happens to draw at the same time as the others.
+constexpr std::int64_t WarmPasses = 5;
 
 struct RandomLayout {
     std::int32_t side;
@@ -108,9 +127,13 @@ struct Query {
     std::int32_t startX, startY, goalX, goalY;
 };
 
-// The areas live until the program ends.
+// The areas live until the program ends. Each area's queries follow one
+// another, QueriesPerPass / areas of them.
 struct Workload {
     std::vector<Query> queries;
+    // Per area, in the order of its queries: free inner cells that the
+    // Searcher soak walls up and frees again, one per chunk.
+    std::vector<std::vector<PathPoint>> editCells;
 };
 
 // Peak resident set size of the process in KiB, from the kernel.
@@ -135,7 +158,8 @@ void ResetPeakResident() {
     clear << "5";
 }
 
-// Free inner cells, drawn uniformly, as start and goal of each query.
+// Free inner cells, drawn uniformly, as start and goal of each query, and as
+// the cells the Searcher soak edits.
 void AddQueries(Workload& workload, AreaHandle area, std::int32_t side, std::size_t count, std::mt19937& random) {
     std::uniform_int_distribution<std::int32_t> coordinate(1, side - 2);
     const auto freeCell = [&](std::int32_t& x, std::int32_t& y) {
@@ -149,6 +173,11 @@ void AddQueries(Workload& workload, AreaHandle area, std::int32_t side, std::siz
         freeCell(query.startX, query.startY);
         freeCell(query.goalX, query.goalY);
         workload.queries.push_back(query);
+    }
+    std::vector<PathPoint>& edits = workload.editCells.emplace_back();
+    for (std::size_t i = 0; i < count / ChunkQueries; ++i) {
+        PathPoint& cell = edits.emplace_back();
+        freeCell(cell.X, cell.Y);
     }
 }
 
@@ -215,6 +244,98 @@ void Soak(benchmark::State& state, Search search, Workload& (*layouts)()) {
     }
 }
 
+// One pass of the Searcher soak over every area of the workload; returns the
+// paths found (Connected: the cells joined).
+std::int64_t SearcherPass(const Workload& workload, std::vector<trailgrid::Searcher>& searchers, PathList& path,
+                          trailgrid::BatchResults& results, std::vector<trailgrid::Query>& chunk) {
+    using trailgrid::SearchKind;
+    using trailgrid::SearchResult;
+    constexpr SearchKind Kinds[] = {SearchKind::JumpPoints, SearchKind::JumpCells, SearchKind::AStar,
+                                    SearchKind::Optimal, SearchKind::OptimalCells};
+    const std::size_t perArea = workload.queries.size() / searchers.size();
+    std::int64_t found = 0;
+    std::size_t chunkIndex = 0;
+    for (std::size_t a = 0; a < searchers.size(); ++a) {
+        trailgrid::Searcher& searcher = searchers[a];
+        const AreaHandle area = searcher.Area();
+        const std::vector<PathPoint>& edits = workload.editCells[a];
+        for (std::size_t c = 0; c < edits.size(); ++c, ++chunkIndex) {
+            AddWall(edits[c].X, edits[c].Y, area);
+            const Query* first = &workload.queries[a * perArea + c * ChunkQueries];
+            const auto rule = chunkIndex % 4 < 2 ? trailgrid::CornerRule::Corner : trailgrid::CornerRule::Strict;
+            if (chunkIndex % 2 == 0) {
+                for (std::size_t i = 0; i < ChunkQueries; ++i) {
+                    const Query& q = first[i];
+                    searcher.SetRule(i % 2 == 0 ? trailgrid::CornerRule::Corner : trailgrid::CornerRule::Strict);
+                    const std::size_t kind = (chunkIndex + i) % (std::size(Kinds) + 1);
+                    if (kind == std::size(Kinds)) {
+                        found += searcher.Connected(q.startX, q.startY, q.goalX, q.goalY);
+                        continue;
+                    }
+                    double length = 0;
+                    found += searcher.Search(Kinds[kind], {q.startX, q.startY, q.goalX, q.goalY}, &path, &length) ==
+                             SearchResult::Found;
+                }
+            } else {
+                chunk.clear();
+                for (std::size_t i = 0; i < ChunkQueries; ++i)
+                    chunk.push_back({first[i].startX, first[i].startY, first[i].goalX, first[i].goalY});
+                const SearchKind kind = Kinds[(chunkIndex / 2) % std::size(Kinds)];
+                const std::size_t threads = BatchThreads[(chunkIndex / 2) % std::size(BatchThreads)];
+                // NB: from a thread of its own, which ends with the call: every
+                // thread keeps one freed node table for reuse, sized by the
+                // queries it happened to answer, so the live blocks of two
+                // passes compare only once the batch's threads are gone.
+                std::thread caller(
+                    [&] { trailgrid::SearchBatch(area, chunk.data(), chunk.size(), kind, threads, results, rule); });
+                caller.join();
+                for (const SearchResult r : results.Results) found += r == SearchResult::Found;
+            }
+        }
+        for (const PathPoint& cell : edits) DeleteWall(cell.X, cell.Y, area);
+    }
+    return found;
+}
+
+void SoakSearcher(benchmark::State& state, Workload& (*layouts)()) {
+    const Workload& workload = layouts();
+    std::vector<trailgrid::Searcher> searchers;
+    for (std::size_t a = 0; a < workload.editCells.size(); ++a)
+        searchers.emplace_back(workload.queries[a * (workload.queries.size() / workload.editCells.size())].area);
+    PathList path;
+    trailgrid::BatchResults results;
+    std::vector<trailgrid::Query> chunk;
+    chunk.reserve(ChunkQueries);
+
+    ResetPeakResident();
+    SearcherPass(workload, searchers, path, results, chunk);
+    const std::int64_t blocksFirst = liveBlocks.load();
+    const std::int64_t peakFirst = PeakResidentKiB();
+    std::int64_t found = 0;
+    std::int64_t peakWarm = 0;
+    std::int64_t passes = 1;
+    for (auto _ : state) {
+        found += SearcherPass(workload, searchers, path, results, chunk);
+        if (++passes == WarmPasses) peakWarm = PeakResidentKiB();
+    }
+    const std::int64_t blocksLast = liveBlocks.load();
+    const std::int64_t peakLast = PeakResidentKiB();
+
+    const auto queries = static_cast<double>(state.iterations() * workload.queries.size());
+    state.counters["queries"] = queries;
+    state.counters["blocks_first"] = static_cast<double>(blocksFirst);
+    state.counters["blocks_last"] = static_cast<double>(blocksLast);
+    state.counters["peak_first_KiB"] = static_cast<double>(peakFirst);
+    state.counters["peak_warm_KiB"] = static_cast<double>(peakWarm);
+    state.counters["peak_last_KiB"] = static_cast<double>(peakLast);
+    state.counters["found_share"] = static_cast<double>(found) / queries;
+    if (blocksLast != blocksFirst) {
+        const std::string error = "the live heap blocks went from " + std::to_string(blocksFirst) + " to " +
+                                  std::to_string(blocksLast);
+        state.SkipWithError(error.c_str());
+    }
+}
+
 void LargestSide(benchmark::State& state) {
     // Refusals report through the handler; keep them off the console.
     SetMessageHandler([](const char*, const char*, void*) {}, nullptr);
@@ -243,6 +364,11 @@ void RegisterAll() {
                                          kind.search, make)
                 ->Iterations(SearchesPerLayout)
                 ->Unit(benchmark::kMicrosecond);
+    // One iteration is a pass over the workload's queries.
+    for (const auto& [layout, make] : {std::pair{"mazes", &Mazes}, std::pair{"random", &RandomAreas}})
+        benchmark::RegisterBenchmark((std::string("Soak/") + layout + "/Searcher").c_str(), SoakSearcher, make)
+            ->Iterations(SearchesPerLayout / static_cast<std::int64_t>(QueriesPerPass))
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Limits/LargestSide", LargestSide)->Iterations(1)->Unit(benchmark::kSecond);
 }
 
