@@ -42,7 +42,11 @@ struct Batch {
 // Answers query i into the batch's arrays; its path is appended to own.
 void Answer(Batch& batch, Searcher& searcher, PathList& path, std::size_t i, std::uint32_t worker) {
     double length = 0;
-    SearchResult result = searcher.Search(batch.Kind, batch.Queries[i], &path, &length);
+    // NB: a Searcher that could not get its memory has no area and would
+    // refuse every query; these ran out of memory instead.
+    SearchResult result = SearchResult::OutOfMemory;
+    if (searcher.Area()) result = searcher.Search(batch.Kind, batch.Queries[i], &path, &length);
+    else path.Clear();
     std::vector<PathPoint>& own = batch.Workers[worker].Points;
     const std::size_t at = own.size();
     try {
@@ -93,6 +97,8 @@ std::size_t RunWorkers(Batch& batch, std::size_t threads) {
         try {
             started.emplace_back(Work, std::ref(batch), static_cast<std::uint32_t>(t));
         } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
             break;
         }
     }
