@@ -5,6 +5,7 @@
 
 #include "a_star.h"
 #include "area.h"
+#include "edit_watch.h"
 #include "jump_search.h"
 #include "message.h"
 #include "optimal_search.h"
@@ -147,6 +148,17 @@ bool Joined(SearcherState* state, const Query& q) {
     return JumpSearch(state, q, nullptr, false) == SearchResult::Found;
 }
 
+SearchResult Run(SearcherState* state, SearchKind kind, const Query& query, PathList* path, double* length) {
+    switch (kind) {
+    case SearchKind::JumpPoints: return JumpSearch(state, query, path, false);
+    case SearchKind::JumpCells: return JumpSearch(state, query, path, true);
+    case SearchKind::AStar: return AStarSearch(state, query, path);
+    case SearchKind::Optimal: return OptimalSearch(state, query, path, length, false);
+    case SearchKind::OptimalCells: return OptimalSearch(state, query, path, length, true);
+    }
+    return Refuse(path);
+}
+
 }  // namespace
 
 struct Searcher::State : SearcherState {
@@ -178,38 +190,39 @@ void Searcher::SetRule(CornerRule rule) {
 
 SearchResult Searcher::JumpPoints(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                                   PathList* path) {
-    return JumpSearch(state_, Query{startX, startY, goalX, goalY}, path, false);
+    return Search(SearchKind::JumpPoints, Query{startX, startY, goalX, goalY}, path);
 }
 
 SearchResult Searcher::JumpCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                                  PathList* path) {
-    return JumpSearch(state_, Query{startX, startY, goalX, goalY}, path, true);
+    return Search(SearchKind::JumpCells, Query{startX, startY, goalX, goalY}, path);
 }
 
 SearchResult Searcher::AStar(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                              PathList* path) {
-    return AStarSearch(state_, Query{startX, startY, goalX, goalY}, path);
+    return Search(SearchKind::AStar, Query{startX, startY, goalX, goalY}, path);
 }
 
 SearchResult Searcher::Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                                PathList* path, double* length) {
-    return OptimalSearch(state_, Query{startX, startY, goalX, goalY}, path, length, false);
+    return Search(SearchKind::Optimal, Query{startX, startY, goalX, goalY}, path, length);
 }
 
 SearchResult Searcher::OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                                     std::int32_t goalY, PathList* path, double* length) {
-    return OptimalSearch(state_, Query{startX, startY, goalX, goalY}, path, length, true);
+    return Search(SearchKind::OptimalCells, Query{startX, startY, goalX, goalY}, path, length);
 }
 
+// Every search goes through here, so that an edit of the area while it ran,
+// outside the contract, drops its answer.
 SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* path, double* length) {
-    switch (kind) {
-    case SearchKind::JumpPoints: return JumpSearch(state_, query, path, false);
-    case SearchKind::JumpCells: return JumpSearch(state_, query, path, true);
-    case SearchKind::AStar: return AStarSearch(state_, query, path);
-    case SearchKind::Optimal: return OptimalSearch(state_, query, path, length, false);
-    case SearchKind::OptimalCells: return OptimalSearch(state_, query, path, length, true);
-    }
-    return Refuse(path);
+    if (!state_ || !state_->Area) return Run(state_, kind, query, path, length);
+    const EditWatch watch(*state_->Area);
+    const SearchResult result = Run(state_, kind, query, path, length);
+    if (!watch.Edited()) return result;
+    if (path) path->Clear();
+    if (length) *length = 0;
+    return SearchResult::AreaEdited;
 }
 
 bool Searcher::Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {

@@ -50,6 +50,7 @@ enum class SearchResult : std::int32_t {
     RefusedEndpoints = 2,  // an endpoint the search does not accept, or no area
     OutOfMemory = 3,       // the node table, the open list or the path could not grow
     CostOverflow = 4,      // a path cost would not fit in 32 bits (sides above 2^14)
+    AreaEdited = 5,        // its walls changed during the search, against the contract: answer dropped
 };
 
 // When a diagonal step is allowed, for the searches that take a rule.
@@ -78,6 +79,8 @@ struct Query {
 class TRAILGRID_API Searcher {
 public:
     // A searcher for area [a live handle, or 0: every search is then refused].
+    // One whose own memory cannot be had refuses every search too; its Area()
+    // is then 0.
     explicit Searcher(AreaHandle area, CornerRule rule = CornerRule::Corner);
     ~Searcher();
     Searcher(Searcher&& other) noexcept;
