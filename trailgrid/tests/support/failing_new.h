@@ -1,24 +1,32 @@
 // Replaces the whole operator new / delete family so that a test can make
-// allocations fail: a path list's storage is the only thing a search gets
-// from operator new, so this makes exactly the list's growth fail. Include
-// it in one source file of a test program.
+// allocations fail, or act when one happens: a path list's storage is the
+// only thing a search gets from operator new, so this reaches exactly the
+// list's growth. Include it in one source file of a test program.
 #ifndef TRAILGRID_TESTS_FAILING_NEW_H
 #define TRAILGRID_TESTS_FAILING_NEW_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-// n > 0: the n-th next allocation fails, once.
-inline std::int32_t allocationsBeforeFailure = 0;
+// n > 0: the n-th next allocation fails, once. Atomic, since a batch call
+// allocates on threads of its own.
+inline std::atomic<std::int32_t> allocationsBeforeFailure{0};
 // While set, every allocation fails.
-inline bool refuseAllAllocations = false;
+inline std::atomic<bool> refuseAllAllocations{false};
+// While set, called at every allocation.
+inline std::atomic<void (*)()> onAllocation{nullptr};
 
 namespace failing_new {
 
 inline void* Allocate(std::size_t size) noexcept {
+    if (void (*act)() = onAllocation.load()) act();
     if (refuseAllAllocations) return nullptr;
-    if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0) return nullptr;
+    std::int32_t n = allocationsBeforeFailure.load();
+    while (n > 0 && !allocationsBeforeFailure.compare_exchange_weak(n, n - 1)) {
+    }
+    if (n == 1) return nullptr;
     return std::malloc(size ? size : 1);
 }
 
