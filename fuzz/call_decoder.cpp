@@ -99,7 +99,7 @@ bool CallDecoder::Next(Call& call) {
     case CallKind::SearcherSearch: {
         call.searcher = Byte();
         const std::uint8_t how = Byte();
-        call.searchKind = how % 3;
+        call.searchKind = how % 5;
         call.strict = (how / 5) % 2 != 0;
         call.byKind = (how / 10) % 2 != 0;
         call.withLength = (how / 20) % 2 != 0;
@@ -120,7 +120,7 @@ bool CallDecoder::Next(Call& call) {
     case CallKind::Batch: {
         call.area = Byte();
         const std::uint8_t how = Byte();
-        call.searchKind = how % 3;
+        call.searchKind = how % 5;
         call.strict = (how / 5) % 2 != 0;
         call.threads = Threads[(how / 10) % std::size(Threads)];
         call.queryCount = Byte() % (MaximumBatchQueries + 1);

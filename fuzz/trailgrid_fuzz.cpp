@@ -17,6 +17,7 @@
 #include "area.h"
 #include "call_decoder.h"
 #include "reference_area.h"
+#include "support/octile_costs.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
 #include "support/reachable.h"
@@ -158,6 +159,8 @@ private:
     void MakeSearcher(const Call& call);
     void SearcherSearch(const Call& call);
     // The searches that have an export: the export's answer on the same area.
+    void CheckOptimal(LiveSearcher& searcher, const LiveArea& area, SearchKind kind, const trailgrid::Query& q,
+                      SearchResult result, const PathList* path, const double* length, const std::string& text);
     void CompareWithExport(const LiveArea& area, SearchKind kind, const trailgrid::Query& q, SearchResult result,
                            const PathList* path, std::vector<Message> messages, const std::string& text);
     void Connected(const Call& call);
@@ -435,7 +438,12 @@ void Session::SearcherSearch(const Call& call) {
         return;
     }
     CheckStorage(*area, text);
-    CompareWithExport(*area, kind, q, result, list, std::move(messages), text);
+    if (kind == SearchKind::Optimal || kind == SearchKind::OptimalCells) {
+        if (!messages.empty()) Fail(text + ": a message");
+        CheckOptimal(searcher, *area, kind, q, result, list, lengthOut, text);
+    } else {
+        CompareWithExport(*area, kind, q, result, list, std::move(messages), text);
+    }
 }
 
 void Session::CompareWithExport(const LiveArea& area, SearchKind kind, const trailgrid::Query& q,
@@ -460,6 +468,52 @@ void Session::CompareWithExport(const LiveArea& area, SearchKind kind, const tra
         Fail(text + ": returned " + std::to_string(static_cast<std::int32_t>(result)) + " where the export found no path");
     if (path && found && !SamePoints(*path, PointsOf(exportPath_).data(), exportPath_.size()))
         Fail(text + ": not the export's path");
+}
+
+// The optimal searches against Dijkstra under the Searcher's rule: found
+// exactly when a path exists, every step legal, the same numbers of straight
+// and diagonal steps as the cheapest path (two costs a + b sqrt 2 are equal
+// only with equal a and b), and OptimalCells the cells of Optimal's path.
+void Session::CheckOptimal(LiveSearcher& searcher, const LiveArea& area, SearchKind kind, const trailgrid::Query& q,
+                           SearchResult result, const PathList* path, const double* length, const std::string& text) {
+    const ReferenceArea& model = area.model;
+    const PathPoint start{q.StartX, q.StartY};
+    const PathPoint goal{q.GoalX, q.GoalY};
+    if (!model.Inner(start.X, start.Y) || !model.Inner(goal.X, goal.Y)) {
+        if (result != SearchResult::RefusedEndpoints) Fail(text + ": an endpoint outside the inner cells, not refused");
+        return;
+    }
+    // The optimal searches leave neither a wall nor enter one.
+    if (model.Wall(start.X, start.Y) || model.Wall(goal.X, goal.Y)) {
+        if (result != SearchResult::NoPath) Fail(text + ": a wall endpoint, yet no plain no path");
+        return;
+    }
+    const bool strict = searcher.searcher.Rule() == CornerRule::Strict;
+    const ::CornerRule rule = strict ? ::CornerRule::BothFree : ::CornerRule::OneSideFree;
+    const OctileCosts costs = CheapestOctileCosts(model.Cells(), start, rule);
+    const std::size_t at = model.Cells().Index(goal.X, goal.Y);
+    if (!costs.Reached[at]) {
+        if (result != SearchResult::NoPath) Fail(text + ": the goal cannot be reached, yet no plain no path");
+        return;
+    }
+    if (result != SearchResult::Found) Fail(text + ": no path to a reachable goal");
+    const OctileCost least = costs.Cost[at];
+    const double leastLength = OctileLength(least);
+    if (length && std::abs(*length - leastLength) > 1e-9 * std::max(1.0, leastLength))
+        Fail(text + ": length " + std::to_string(*length) + ", the least cost is " + std::to_string(leastLength));
+    if (!path) return;
+    const bool legs = kind == SearchKind::Optimal;
+    const PathCheck check =
+        CheckPath(model.Cells(), PointsOf(*path), start, goal, legs ? PathShape::Legs : PathShape::Steps, rule);
+    if (!check.Valid()) Fail(text + ": " + check.Problem);
+    if (check.StraightSteps != least.Straight || check.DiagonalSteps != least.Diagonal)
+        Fail(text + ": " + std::to_string(check.StraightSteps) + " straight and " +
+             std::to_string(check.DiagonalSteps) + " diagonal steps, the cheapest path has " +
+             std::to_string(least.Straight) + " and " + std::to_string(least.Diagonal));
+    if (legs) return;
+    if (searcher.searcher.Optimal(start.X, start.Y, goal.X, goal.Y, &legs_) != SearchResult::Found)
+        Fail(text + ": Optimal found no path on the same query");
+    if (PointsOf(*path) != CellsAlong(PointsOf(legs_))) Fail(text + ": not every cell of Optimal's path");
 }
 
 void Session::Connected(const Call& call) {
