@@ -35,7 +35,11 @@ constexpr NamedKind Kinds[] = {
     {SearchKind::JumpPoints, "JumpPoints"},
     {SearchKind::JumpCells, "JumpCells"},
     {SearchKind::AStar, "AStar"},
+    {SearchKind::Optimal, "Optimal"},
+    {SearchKind::OptimalCells, "OptimalCells"},
 };
+
+bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalCells; }
 
 // Both bitmaps with the spare bytes around them.
 std::vector<std::uint8_t> Storage(AreaHandle area) {
@@ -102,6 +106,7 @@ TEST(SearcherBadInput, EndpointsOutsideTheInnerCellsAreRefusedAndNothingIsRead) 
         Query query;
         SearchResult jumpSearch;  // JumpPoints and JumpCells
         SearchResult aStar;
+        SearchResult optimal;     // Optimal and OptimalCells
         bool connected;
         const char* why;
     };
@@ -109,18 +114,19 @@ TEST(SearcherBadInput, EndpointsOutsideTheInnerCellsAreRefusedAndNothingIsRead) 
     constexpr SearchResult NoPath = SearchResult::NoPath;
     constexpr SearchResult Found = SearchResult::Found;
     const Case cases[] = {
-        {{-1, 5, 3, 3}, Refused, Refused, false, "start left of the area"},
-        {{3, 3, 5, 32}, Refused, Refused, false, "goal below the area"},
-        {{INT32_MIN, INT32_MIN, 3, 3}, Refused, Refused, false, "the most negative start"},
-        {{3, 3, INT32_MAX, INT32_MAX}, Refused, Refused, false, "the largest goal"},
-        {{INT32_MIN, 3, INT32_MAX, 3}, Refused, Refused, false, "endpoints whose distance overflows 32 bits"},
-        {{0, 5, 3, 3}, Refused, Refused, false, "start on the ring"},
-        {{3, 3, 31, 5}, Refused, NoPath, false, "goal on the ring: A* takes it as a wall it never reaches"},
-        {{0, 0, 0, 0}, Refused, Refused, false, "a ring cell is no endpoint, not even for itself"},
-        {{20, 20, 3, 3}, NoPath, NoPath, false, "start shut in"},
-        {{10, 5, 10, 5}, Found, Found, false, "start equal to goal on a wall: that one cell, not connected"},
-        {{3, 5, 10, 5}, Found, NoPath, false, "a goal on a wall: the jump east stops on it, A* never enters it"},
-        {{3, 3, 25, 25}, Found, Found, true, "a plain query beside them"},
+        {{-1, 5, 3, 3}, Refused, Refused, Refused, false, "start left of the area"},
+        {{3, 3, 5, 32}, Refused, Refused, Refused, false, "goal below the area"},
+        {{INT32_MIN, INT32_MIN, 3, 3}, Refused, Refused, Refused, false, "the most negative start"},
+        {{3, 3, INT32_MAX, INT32_MAX}, Refused, Refused, Refused, false, "the largest goal"},
+        {{INT32_MIN, 3, INT32_MAX, 3}, Refused, Refused, Refused, false, "endpoints whose distance overflows 32 bits"},
+        {{0, 5, 3, 3}, Refused, Refused, Refused, false, "start on the ring"},
+        {{3, 3, 31, 5}, Refused, NoPath, Refused, false, "goal on the ring: A* takes it as a wall it never reaches"},
+        {{0, 0, 0, 0}, Refused, Refused, Refused, false, "a ring cell is no endpoint, not even for itself"},
+        {{20, 20, 3, 3}, NoPath, NoPath, NoPath, false, "start shut in"},
+        {{10, 5, 10, 5}, Found, Found, NoPath, false, "start equal to goal on a wall: that one cell, but no optimal path"},
+        {{10, 5, 3, 3}, Found, Found, NoPath, false, "a start on a wall: left like any other cell, but not by the optimal search"},
+        {{3, 5, 10, 5}, Found, NoPath, NoPath, false, "a goal on a wall: the jump east stops on it, A* never enters it"},
+        {{3, 3, 25, 25}, Found, Found, Found, true, "a plain query beside them"},
     };
     const std::vector<std::uint8_t> before = Storage(area);
     MessageRecorder recorder;
@@ -130,7 +136,9 @@ TEST(SearcherBadInput, EndpointsOutsideTheInnerCellsAreRefusedAndNothingIsRead) 
         const Query& q = c.query;
         for (const NamedKind& k : Kinds) {
             SCOPED_TRACE(std::string(k.name) + ": " + c.why);
-            const SearchResult expected = k.kind == SearchKind::AStar ? c.aStar : c.jumpSearch;
+            const SearchResult expected = k.kind == SearchKind::AStar ? c.aStar
+                                          : IsOptimal(k.kind)         ? c.optimal
+                                                                      : c.jumpSearch;
             FillWithStalePoints(path);
             EXPECT_EQ(searcher.Search(k.kind, q, &path), expected);
             if (expected == Found) {
@@ -337,11 +345,12 @@ TEST(SearcherMisuse, AnEditDuringASearchDropsItsAnswerWithAMessage) {
     }
 }
 
-// Another thread edits, as far as the counter tells, while a batch runs on
-// two threads: each allocation of a searching thread (its path growing)
-// waits until the other thread has counted one more edit. Every answer is
-// then dropped or is the one of a quiet area, each dropped one was reported
-// once, and the first search, whose path grows from nothing, saw its edit.
+// Another thread edits, as far as the counter tells, while searches run:
+// each allocation of the searching thread (its path growing) waits until the
+// other thread has counted one more edit. Every search, whose path grows from
+// nothing, is dropped and reported once. NB: one searching thread, since a
+// stale count makes a search relabel the area, which other searches of it
+// must not be reading meanwhile.
 std::atomic<std::int32_t> editsAsked{0};
 std::atomic<std::int32_t> editsMade{0};
 
@@ -350,15 +359,11 @@ void WaitForAnEdit() {
     while (editsMade.load() < ticket) std::this_thread::yield();
 }
 
-TEST(SearcherMisuse, EditsFromAnotherThreadDropTheAnswersTheyOverlap) {
+TEST(SearcherMisuse, EditsFromAnotherThreadDropTheSearchesTheyOverlap) {
     constexpr std::int32_t Side = 128;
     TestArea owner(Side);
     WallSerpentine(owner.Handle(), Side);
-    std::vector<Query> queries;
-    for (std::int32_t i = 0; i < 8; ++i) queries.push_back({1, 1 + i, Side - 2, Side - 2 - i});
-    BatchResults quiet;
-    ASSERT_EQ(SearchBatch(owner.Handle(), queries.data(), queries.size(), SearchKind::AStar, 2, quiet), 2u);
-
+    const Query query{1, 1, Side - 2, Side - 2};
     MessageRecorder recorder;
     std::atomic<bool> stop{false};
     std::thread editor([&] {
@@ -371,30 +376,22 @@ TEST(SearcherMisuse, EditsFromAnotherThreadDropTheAnswersTheyOverlap) {
             }
         }
     });
-    BatchResults results;
-    onAllocation = WaitForAnEdit;
-    SearchBatch(owner.Handle(), queries.data(), queries.size(), SearchKind::AStar, 2, results);
-    onAllocation = nullptr;
+    Searcher searcher(owner.Handle());
+    std::vector<SearchResult> results;
+    std::vector<std::size_t> sizes;
+    for (const NamedKind& k : Kinds) {
+        PathList path;
+        onAllocation = WaitForAnEdit;
+        const SearchResult result = searcher.Search(k.kind, query, &path);
+        onAllocation = nullptr;
+        results.push_back(result);
+        sizes.push_back(path.size());
+    }
     stop = true;
     editor.join();
-
-    ASSERT_EQ(results.Results.size(), queries.size());
-    std::size_t dropped = 0;
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        const std::vector<PathPoint> points(results.Points.begin() + results.Offsets[i],
-                                            results.Points.begin() + results.Offsets[i + 1]);
-        if (results.Results[i] == SearchResult::AreaEdited) {
-            ++dropped;
-            EXPECT_TRUE(points.empty()) << "query " << i;
-            continue;
-        }
-        EXPECT_EQ(results.Results[i], quiet.Results[i]) << "query " << i;
-        const std::vector<PathPoint> wanted(quiet.Points.begin() + quiet.Offsets[i],
-                                            quiet.Points.begin() + quiet.Offsets[i + 1]);
-        EXPECT_EQ(points, wanted) << "query " << i;
-    }
-    EXPECT_GE(dropped, 1u);
-    EXPECT_EQ(recorder.messages, std::vector<MessageRecorder::Message>(dropped, EditedMessage));
+    EXPECT_EQ(results, std::vector<SearchResult>(std::size(Kinds), SearchResult::AreaEdited));
+    EXPECT_EQ(sizes, std::vector<std::size_t>(std::size(Kinds), 0));
+    EXPECT_EQ(recorder.messages, std::vector<MessageRecorder::Message>(std::size(Kinds), EditedMessage));
 }
 
 }  // namespace
