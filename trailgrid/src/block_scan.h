@@ -30,7 +30,8 @@ inline constexpr std::int64_t WindowStep = 55;
 // bit i, whether position (first + 63 - i) has one. above and below are the
 // neighbouring lines, line the jump's own.
 //  corner: a side cell is a wall and the next one along is free, so the
-//          diagonal past that wall's corner can only start here;
+//          diagonal past that wall's corner can only start here (when the
+//          cell ahead is free too: else the two walls refuse it);
 //  strict: the side cell just behind was a wall and this one is free, so
 //          the side cell and the diagonal beyond it can only be reached from
 //          here.

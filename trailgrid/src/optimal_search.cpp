@@ -20,6 +20,7 @@ constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // Arrival bit of the start: every direction is open to it.
 constexpr std::uint16_t StartArrival = 1u << 8;
 
+// The bit of direction (dx, dy) in a mask of directions.
 constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
     constexpr std::uint8_t bits[9] = {1u << 5, 1u << 6, 1u << 7, 1u << 4, 0, 1u << 0, 1u << 3, 1u << 2, 1u << 1};
     return bits[(dy + 1) * 3 + (dx + 1)];
@@ -152,9 +153,9 @@ struct Search {
     // bit arrival. May throw std::bad_alloc.
     [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
         std::vector<OptimalRecord>& records = Context.Records;
-        std::uint32_t& slot = NodeSlot(Context.Table, x, y);
-        const std::uint32_t held = slot;
-        if (held < records.size() && records[held].X == x && records[held].Y == y) {
+        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
+        if (NamesRecord(Context.Table, slot)) {
+            const auto held = static_cast<std::uint32_t>(slot);
             OptimalRecord& r = records[held];
             if (g > r.G) return;
             if (g == r.G) {
@@ -175,7 +176,7 @@ struct Search {
         }
         const auto index = static_cast<std::uint32_t>(records.size());
         records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
-        slot = index;
+        slot = SlotFor(Context.Table, index);
         PushOpen(Context.Open, Entry(g, x, y, index));
     }
 
@@ -187,9 +188,9 @@ struct Search {
     [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
                                                              std::uint64_t g, std::uint16_t arrival) {
         std::vector<OptimalRecord>& records = Context.Records;
-        std::uint32_t& slot = NodeSlot(Context.Table, x, y);
-        const std::uint32_t held = slot;
-        if (held < records.size() && records[held].X == x && records[held].Y == y) {
+        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
+        if (NamesRecord(Context.Table, slot)) {
+            const auto held = static_cast<std::uint32_t>(slot);
             OptimalRecord& r = records[held];
             if (g >= r.G) {
                 Reach(parent, x, y, g, arrival);
@@ -203,7 +204,7 @@ struct Search {
         }
         const auto index = static_cast<std::uint32_t>(records.size());
         records.push_back(OptimalRecord{g, x, y, parent, 0, arrival});
-        slot = index;
+        slot = SlotFor(Context.Table, index);
         return index;
     }
 

@@ -17,6 +17,7 @@
 #include "support/octile_costs.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
+#include "support/random_area.h"
 #include "support/test_area.h"
 #include "trailgrid/trailgrid.h"
 
@@ -350,6 +351,38 @@ TEST(OptimalSearch, Endpoints) {
                             nullptr, nullptr);
             EXPECT_EQ(PointsOf(turns), c.Path) << c.Why;
         }
+}
+
+// The node table's slots are never cleared but name records of their own
+// search only; when the search numbers wrap, the pages are cleared, or the
+// slots of the first searches would name records of the searches after the
+// wrap. The answers stay those of a new context.
+TEST(OptimalSearch, ReusedContextsAnswerAsNewOnes) {
+    const Grid grid = RandomWalls(128, 0.3, 11);
+    const TestArea area(grid);
+    const AreaView view = ViewOf(area.Handle());
+    OptimalContext reused;
+    std::mt19937 random(12);
+    std::uniform_int_distribution<std::int32_t> coordinate(1, 126);
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20) reused.Table.Search = 0xFFFFFFFEu;
+        const std::int32_t sx = coordinate(random), sy = coordinate(random);
+        const std::int32_t gx = coordinate(random), gy = coordinate(random);
+        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+            OptimalContext fresh;
+            PathList expected;
+            PathList path;
+            double expectedLength = -1;
+            double length = -1;
+            const SearchOutcome outcome =
+                FindOptimalPath(view, rule, sx, sy, gx, gy, fresh, &expected, false, &expectedLength, nullptr);
+            ASSERT_EQ(FindOptimalPath(view, rule, sx, sy, gx, gy, reused, &path, false, &length, nullptr), outcome)
+                << "query " << i;
+            EXPECT_EQ(PointsOf(path), PointsOf(expected)) << "query " << i;
+            EXPECT_EQ(length, expectedLength) << "query " << i;
+        }
+    }
+    EXPECT_LT(reused.Table.Search, 40u) << "the numbers wrapped";
 }
 
 // Records are made only at jump points: none between start and goal on an
