@@ -1,5 +1,6 @@
-// A program outside the tree: creates an area, walls a cell and reads it
-// back, then searches it with a Searcher and a batch.
+// A program outside the tree, built as C++17 and as C++20 with -Wpedantic
+// -Werror: creates an area, walls a cell and reads it back, walks a path
+// with the header's own range-for, then searches with a Searcher and a batch.
 #include <trailgrid/searcher.h>
 #include <trailgrid/trailgrid.h>
 
@@ -18,6 +19,15 @@ int main() {
     ok = ok && trailgrid::SearchBatch(area, queries, 2, trailgrid::SearchKind::AStar, 2, results) == 2 &&
          results.Results[0] == trailgrid::SearchResult::Found && results.Results[1] == trailgrid::SearchResult::NoPath &&
          results.Offsets[1] == 14;
+    PathList legs;
+    const trailgrid::SearchResult result =
+        JPS_ONLY(2, 5, 9, 5, area, &legs) == 1 ? trailgrid::SearchResult::Found : trailgrid::SearchResult::NoPath;
+    int points = 0;
+    for (const PathPoint& p : legs) {
+        ok = ok && IsWall(p.X, p.Y, area) == 0;
+        ++points;
+    }
+    ok = ok && result == trailgrid::SearchResult::Found && points >= 2 && legs.front().X == 2 && legs.back().X == 9;
     DeleteArea(area);
     std::puts(ok ? "consumer ok" : "consumer wrong");
     return ok ? 0 : 1;
