@@ -98,6 +98,21 @@ TEST(SearcherBadInput, ANullAreaRefusesEverySearch) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST(SearcherBadInput, ASearcherThatCannotGetItsMemoryRefusesEverySearch) {
+    TestArea owner(16);
+    refuseAllAllocations = true;
+    Searcher searcher(owner.Handle());
+    refuseAllAllocations = false;
+    EXPECT_EQ(searcher.Area(), nullptr);
+    PathList path;
+    for (const NamedKind& k : Kinds) {
+        FillWithStalePoints(path);
+        EXPECT_EQ(searcher.Search(k.kind, {1, 1, 14, 14}, &path), SearchResult::RefusedEndpoints) << k.name;
+        EXPECT_TRUE(path.empty()) << k.name;
+    }
+    EXPECT_FALSE(searcher.Connected(1, 1, 14, 14));
+}
+
 TEST(SearcherBadInput, EndpointsOutsideTheInnerCellsAreRefusedAndNothingIsRead) {
     TestArea owner(32);
     const AreaHandle area = owner.Handle();
