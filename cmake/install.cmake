@@ -21,8 +21,14 @@ install(FILES ${PROJECT_BINARY_DIR}/trailgridConfig.cmake ${PROJECT_BINARY_DIR}/
   DESTINATION ${TRAILGRID_CMAKE_DIR} COMPONENT development)
 
 # NB: the prefix is found from the .pc file's own place, so the installed
-# tree can be moved or installed with --prefix.
-file(RELATIVE_PATH TRAILGRID_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+# tree can be moved or installed with --prefix. The Debian packages name
+# /usr itself, which pkg-config then leaves out of the flags.
+if(TRAILGRID_PACKAGING)
+  set(TRAILGRID_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+else()
+  file(RELATIVE_PATH to_prefix /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+  set(TRAILGRID_PC_PREFIX "\${pcfiledir}/${to_prefix}")
+endif()
 configure_file(cmake/trailgrid.pc.in ${PROJECT_BINARY_DIR}/trailgrid.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/trailgrid.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT development)

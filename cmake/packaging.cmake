@@ -6,7 +6,6 @@
 # Dependencies on other packages come from dpkg-shlibdeps. scripts/package
 # configures with TRAILGRID_PACKAGING, which adds the files Debian wants in
 # each package; a plain install never sees them.
-option(TRAILGRID_PACKAGING "Add the Debian documentation files to the install components" OFF)
 
 set(trailgrid_packages libraries:libtrailgrid1 development:libtrailgrid-dev)
 if(TARGET trailgrid-bench)
