@@ -47,8 +47,8 @@
 // ("Error", "Can't get a new heap" / "Can't get a new hash Table") and leaves
 // the path as it was.
 //
-// This header is C++ (PathList is a class); the functions have C linkage so
-// that their symbols carry exactly these names.
+// This header is C++17 or later (PathList is a class); the functions have C
+// linkage so that their symbols carry exactly these names.
 #ifndef TRAILGRID_TRAILGRID_H
 #define TRAILGRID_TRAILGRID_H
 
