@@ -19,8 +19,9 @@ namespace {
 // thread busy to the end.
 constexpr std::size_t LongestRun = 8;
 
-// One worker's paths, back to back, in the order it answered them.
-struct WorkerPaths {
+// One worker's paths, back to back, in the order it answered them. NB: a
+// cache line each, since every worker grows its own after every query.
+struct alignas(64) WorkerPaths {
     std::vector<PathPoint> Points;
 };
 
@@ -31,12 +32,14 @@ struct Batch {
     SearchKind Kind;
     CornerRule Rule;
     std::size_t RunLength;
-    std::atomic<std::size_t> Next{0};
     BatchResults& Results;
     // Per query: which worker holds its path, and where in its points.
     std::vector<std::uint32_t> Owner;
     std::vector<std::size_t> At;
     std::vector<WorkerPaths> Workers;
+    // NB: the one field that the workers write, on a cache line of its own,
+    // so that taking a run does not evict what they all read.
+    alignas(64) std::atomic<std::size_t> Next{0};
 };
 
 // Answers query i into the batch's arrays; its path is appended to own.
@@ -124,7 +127,7 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
         results.Results.resize(count);
         results.Lengths.resize(count);
         const std::size_t run = std::clamp<std::size_t>(count / (wanted * 4), 1, LongestRun);
-        Batch batch{area, queries, count, kind, rule, run, {}, results, {}, {}, {}};
+        Batch batch{area, queries, count, kind, rule, run, results, {}, {}, {}, {}};
         batch.Owner.resize(count);
         batch.At.resize(count);
         batch.Workers.resize(wanted);

@@ -198,6 +198,8 @@ extern "C" {
 
 // Installs handler, called with context for every message. Null restores the
 // default handler, which writes "title: text" as one line to standard error.
+// May be called while Searchers search on other threads: the library calls
+// the handler for one message at a time, with the context installed with it.
 TRAILGRID_API void SetMessageHandler(TrailgridMessageHandler handler, void* context);
 
 // New area of side x side cells [a power of two, 8 or more], all free but for
