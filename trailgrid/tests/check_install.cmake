@@ -58,11 +58,18 @@ foreach(standard IN ITEMS 17 20)
     if(pc_flags MATCHES "-std=")
       message(FATAL_ERROR "trailgrid.pc sets the language standard: ${pc_flags}")
     endif()
+    # The run path as the README gives it: pkg-config has none to offer.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_path}
+      ${PKG_CONFIG} --variable=libdir trailgrid OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH ${pc_path}/.. pc_parent)
+    file(REAL_PATH "${pc_libdir}" pc_libdir_real)
+    if(NOT pc_libdir_real STREQUAL pc_parent)
+      message(FATAL_ERROR "trailgrid.pc's libdir ${pc_libdir} is not ${pc_parent}")
+    endif()
     separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
     separate_arguments(extra UNIX_COMMAND "${flags}")
-    string(REGEX MATCH "-L([^ ;]+)" _ "${pc_flags}")
     execute_process(COMMAND ${CXX} -std=c++${standard} -Wall -Wextra -Wpedantic -Werror ${extra}
-      ${CONSUMER_DIR}/main.cpp ${pc_flags} -Wl,-rpath,${CMAKE_MATCH_1}
+      ${CONSUMER_DIR}/main.cpp ${pc_flags} -Wl,-rpath,${pc_libdir}
       -o ${WORK_DIR}/consumer_pc${standard} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "building the C++${standard} consumer with pkg-config failed")
