@@ -20,7 +20,7 @@ private:
 
     std::int32_t width_;
     std::int32_t height_;
-    std::vector<std::int32_t> labels_;  // 0 for walls, else the region's number
+    std::vector<std::int32_t> labels_;  // -1 for walls, else the region's number
 };
 
 #endif

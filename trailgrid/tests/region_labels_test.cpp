@@ -16,41 +16,13 @@
 #include "maze_generator.h"
 #include "support/grid.h"
 #include "support/message_recorder.h"
-#include "support/step_rule.h"
+#include "support/regions.h"
 #include "support/test_area.h"
 
 namespace {
 
-// Regions by a flood fill under the searches' movement rule. -1 for walls.
-std::vector<std::int32_t> FloodRegions(const Grid& cells) {
-    std::vector<std::int32_t> region(cells.Walls.size(), -1);
-    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
-    std::int32_t regions = 0;
-    for (std::int32_t y = 0; y < cells.Height; ++y) {
-        for (std::int32_t x = 0; x < cells.Width; ++x) {
-            if (cells.Wall(x, y) || region[cells.Index(x, y)] >= 0) continue;
-            region[cells.Index(x, y)] = regions;
-            stack.assign(1, {x, y});
-            while (!stack.empty()) {
-                const auto [cx, cy] = stack.back();
-                stack.pop_back();
-                for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                    for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                        if ((dx == 0 && dy == 0) || !StepAllowed(cells, cx, cy, dx, dy)) continue;
-                        std::int32_t& next = region[cells.Index(cx + dx, cy + dy)];
-                        if (next >= 0) continue;
-                        next = regions;
-                        stack.emplace_back(cx + dx, cy + dy);
-                    }
-                }
-            }
-            ++regions;
-        }
-    }
-    return region;
-}
-
-std::vector<std::int32_t> FloodRegions(const TestArea& area) { return FloodRegions(area.Read()); }
+// The reference regions of the area's walls as they are now.
+std::vector<std::int32_t> FloodRegions(const TestArea& area) { return Regions(area.Read()); }
 
 // The labels must split the free cells exactly as the flood fill does; asks
 // for fresh labels first.

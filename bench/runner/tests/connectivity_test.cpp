@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <string>
+#include <vector>
 
-Grid FromRows(const std::vector<const char*>& rows) {
-    Grid grid(static_cast<std::int32_t>(std::string(rows[0]).size()), static_cast<std::int32_t>(rows.size()), false);
-    for (std::int32_t y = 0; y < grid.Height; ++y)
-        for (std::int32_t x = 0; x < grid.Width; ++x) grid.Set(x, y, rows[y][x] == '#');
-    return grid;
-}
+#include "support/grid.h"
+
+namespace {
 
 TEST(Connectivity, FollowsTheDiagonalRuleOfTheSearches) {
     struct Case {
-        std::vector<const char*> rows;
+        std::vector<std::string> rows;
         std::int32_t ax, ay, bx, by;
         bool connected;
         const char* why;
@@ -28,7 +26,7 @@ TEST(Connectivity, FollowsTheDiagonalRuleOfTheSearches) {
         {{"..", ".."}, 1, 1, 1, 1, true, "a free cell reaches itself"},
     };
     for (const Case& c : cases) {
-        const Connectivity regions(FromRows(c.rows));
+        const Connectivity regions(GridOfRows(c.rows));
         EXPECT_EQ(regions.Connected(c.ax, c.ay, c.bx, c.by), c.connected) << c.why;
         EXPECT_EQ(regions.Connected(c.bx, c.by, c.ax, c.ay), c.connected) << c.why << ", reversed";
     }

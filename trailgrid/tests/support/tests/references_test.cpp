@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "support/cheapest_costs.h"
 #include "support/grid.h"
 #include "support/octile_costs.h"
 #include "support/reachable.h"
+#include "support/regions.h"
 #include "support/step_rule.h"
 
 namespace {
@@ -95,6 +100,38 @@ TEST(Reachable, FollowsTheStepRule) {
     EXPECT_TRUE(Reachable(cells, {3, 1}, {1, 3}));
     EXPECT_TRUE(Reachable(cells, {2, 1}, {3, 1})) << "a start on a wall is left";
     EXPECT_FALSE(Reachable(cells, {3, 1}, {4, 1})) << "a wall goal is never entered";
+}
+
+TEST(Regions, NumberTheCellsThatPathsJoinInRowOrder) {
+    const Grid cells = Picture();
+    const std::vector<std::int32_t> regions = Regions(cells);
+    EXPECT_EQ(regions[cells.Index(1, 1)], 0) << "shut in, and first in row order";
+    for (const PathPoint p : {PathPoint{3, 1}, PathPoint{5, 1}, PathPoint{2, 2}, PathPoint{1, 3}, PathPoint{5, 3}})
+        EXPECT_EQ(regions[cells.Index(p.X, p.Y)], 1) << p.X << ", " << p.Y;
+    for (const PathPoint p : {PathPoint{0, 0}, PathPoint{2, 1}, PathPoint{4, 1}, PathPoint{1, 2}})
+        EXPECT_EQ(regions[cells.Index(p.X, p.Y)], -1) << "wall " << p.X << ", " << p.Y;
+    EXPECT_EQ(std::set<std::int32_t>(regions.begin(), regions.end()).size(), 3u) << "two regions and the walls";
+}
+
+// Two cells share a region exactly when a path joins them, under either
+// corner rule.
+TEST(Regions, AgreeWithReachableUnderEitherRule) {
+    std::mt19937 random(13);
+    for (const double wallChance : {0.3, 0.45, 0.6}) {
+        Grid cells(12, 12, false);
+        std::bernoulli_distribution wall(wallChance);
+        for (std::uint8_t& cell : cells.Walls) cell = wall(random) ? 1 : 0;
+        const std::vector<std::int32_t> regions = Regions(cells);
+        for (std::int32_t a = 0; a < 144; ++a)
+            for (std::int32_t b = 0; b < 144; ++b) {
+                const PathPoint pa{a % 12, a / 12};
+                const PathPoint pb{b % 12, b / 12};
+                if (cells.Wall(pa.X, pa.Y) || cells.Wall(pb.X, pb.Y)) continue;
+                const bool same = regions[cells.Index(pa.X, pa.Y)] == regions[cells.Index(pb.X, pb.Y)];
+                ASSERT_EQ(same, Reachable(cells, pa, pb)) << wallChance << ": " << a << " to " << b;
+                ASSERT_EQ(same, Reachable(cells, pa, pb, CornerRule::BothFree)) << wallChance << ": " << a << " to " << b;
+            }
+    }
 }
 
 }  // namespace
