@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -15,9 +14,11 @@ namespace {
 
 // NB: workers take queries in runs of up to this many, so that neighbouring
 // answers are mostly written by one thread and the shared counter is
-// touched rarely; short batches take runs short enough to keep every
-// thread busy to the end.
+// touched rarely. Runs shorten towards the end of the batch (to about a
+// quarter of each thread's share of what is left), so that the threads
+// finish within about one query of each other instead of one run.
 constexpr std::size_t LongestRun = 8;
+constexpr std::size_t RunsPerThreadLeft = 4;
 
 // One worker's paths, back to back, in the order it answered them. NB: a
 // cache line each, since every worker grows its own after every query.
@@ -31,7 +32,7 @@ struct Batch {
     std::size_t Count;
     SearchKind Kind;
     CornerRule Rule;
-    std::size_t RunLength;
+    std::size_t Threads;
     BatchResults& Results;
     // Per query: which worker holds its path, and where in its points.
     std::vector<std::uint32_t> Owner;
@@ -66,28 +67,41 @@ void Answer(Batch& batch, Searcher& searcher, PathList& path, std::size_t i, std
     batch.At[i] = at;
 }
 
+// The length of the run to take when the queries from next on are left.
+// NB: next comes from the worker's own last run, not the counter, so that
+// taking a run stays one atomic operation; the others have taken more
+// since, which only makes the run a little longer than it needs to be.
+std::size_t RunLength(const Batch& batch, std::size_t next) {
+    const std::size_t left = next < batch.Count ? batch.Count - next : 0;
+    return std::clamp<std::size_t>(left / (batch.Threads * RunsPerThreadLeft), 1, LongestRun);
+}
+
 void Work(Batch& batch, std::uint32_t worker) {
     Searcher searcher(batch.Area, batch.Rule);
     PathList path;
+    std::size_t run = RunLength(batch, 0);
     for (;;) {
-        const std::size_t first = batch.Next.fetch_add(batch.RunLength, std::memory_order_relaxed);
+        const std::size_t first = batch.Next.fetch_add(run, std::memory_order_relaxed);
         if (first >= batch.Count) return;
-        const std::size_t last = std::min(batch.Count, first + batch.RunLength);
+        const std::size_t last = std::min(batch.Count, first + run);
         for (std::size_t i = first; i < last; ++i) Answer(batch, searcher, path, i, worker);
+        run = RunLength(batch, last);
     }
 }
 
 // Turns the path sizes in Offsets[1..] into offsets and gathers the points.
+// NB: appended into reserved room, so that each point is written once;
+// resizing first would also write every point as zero.
 void Gather(Batch& batch) {
     BatchResults& results = batch.Results;
     results.Offsets[0] = 0;
     for (std::size_t i = 0; i < batch.Count; ++i) results.Offsets[i + 1] += results.Offsets[i];
-    results.Points.resize(results.Offsets[batch.Count]);
+    results.Points.reserve(results.Offsets[batch.Count]);
     for (std::size_t i = 0; i < batch.Count; ++i) {
         const std::size_t size = results.Offsets[i + 1] - results.Offsets[i];
         if (size == 0) continue;
         const PathPoint* from = batch.Workers[batch.Owner[i]].Points.data() + batch.At[i];
-        std::memcpy(results.Points.data() + results.Offsets[i], from, size * sizeof(PathPoint));
+        results.Points.insert(results.Points.end(), from, from + size);
     }
 }
 
@@ -126,8 +140,7 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
         if (count == 0) return 0;
         results.Results.resize(count);
         results.Lengths.resize(count);
-        const std::size_t run = std::clamp<std::size_t>(count / (wanted * 4), 1, LongestRun);
-        Batch batch{area, queries, count, kind, rule, run, results, {}, {}, {}, {}};
+        Batch batch{area, queries, count, kind, rule, wanted, results, {}, {}, {}, {}};
         batch.Owner.resize(count);
         batch.At.resize(count);
         batch.Workers.resize(wanted);
