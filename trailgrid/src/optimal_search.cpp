@@ -1,5 +1,6 @@
 #include "optimal_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -34,13 +35,17 @@ constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
 struct Scale {
     std::uint64_t Straight;
     std::uint64_t Diagonal;
+    int StraightBits;  // Straight is 2^StraightBits
 };
 
 Scale ScaleFor(std::int32_t side) {
     const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
     const int k = 62 - 2 * bits;
-    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k)))};
+    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
 }
+
+// The steps a diagonal jump may take while its f rises, at the least.
+constexpr std::int32_t MinimumSlack = 8;
 
 template <bool Strict>
 struct Search {
@@ -49,6 +54,15 @@ struct Search {
     std::int32_t GoalX;
     std::int32_t GoalY;
     Scale Costs;
+    std::uint64_t StartEstimate = 0;
+    // NB: on open maps a quarter to a third of the diagonal steps lie past the
+    // f of the goal, out where the diagonal heads away from it. So once its
+    // f rises, the jump goes on for Slack steps only and then leaves a jump
+    // point to go on from, should the open list ever reach it. Slack grows
+    // with the detour the search has found so far (f beyond the start's
+    // estimate): in mazes most diagonals lead the way, and cutting them
+    // only adds records.
+    std::int32_t Slack = MinimumSlack;
 
     [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
 
@@ -120,7 +134,8 @@ struct Search {
     // columnJump hold the straight jumps' points (0: none). The cell's row
     // and column move along with it.
     [[gnu::always_inline]] Stop JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
-                                             std::int32_t& rowJump, std::int32_t& columnJump) const {
+                                             std::int32_t& rowJump, std::int32_t& columnJump,
+                                             std::int32_t& budget) const {
         const std::int64_t rowStep = dy * Area.BytesPerRow;
         const std::int64_t columnStep = dx * Area.BytesPerRow;
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
@@ -135,6 +150,7 @@ struct Search {
             column += columnStep;
             if (WallIn(row, x)) return Stop::Refused;
             if (x == GoalX && y == GoalY) return Stop::AtPoint;
+            if (--budget < 0) return Stop::AtPoint;
             if constexpr (!Strict) {
                 if (WallIn(row, x - dx) && !WallIn(row + rowStep, x - dx)) return Stop::AtPoint;
                 if (WallIn(row - rowStep, x) && !WallIn(row - rowStep, x + dx)) return Stop::AtPoint;
@@ -219,11 +235,13 @@ struct Search {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         const auto arrival = static_cast<std::uint16_t>(1u << d);
+        // While the diagonal nears the goal along both axes its f holds.
+        std::int32_t budget = std::max(0, std::min((GoalX - x) * dx, (GoalY - y) * dy)) + Slack;
         for (;;) {
             const std::int32_t fromX = x;
             std::int32_t rowJump = 0;
             std::int32_t columnJump = 0;
-            const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump);
+            const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
             if (stop == Stop::Refused) return;
             g += static_cast<std::uint64_t>(std::abs(x - fromX)) * Costs.Diagonal;
             if (stop == Stop::AtPoint) {
@@ -283,6 +301,8 @@ template <bool Strict>
         const OptimalRecord& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
         if (r.X == search.GoalX && r.Y == search.GoalY) return top.Record;
+        const std::uint64_t detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
+        search.Slack = static_cast<std::int32_t>(std::clamp<std::uint64_t>(detour, MinimumSlack, 1u << 30));
         search.Expand(top.Record);
     }
     return std::nullopt;
@@ -340,6 +360,7 @@ SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t start
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
     Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
+    search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
     const std::optional<std::uint32_t> goal = Run(search);
     if (!goal) return SearchOutcome::NoPath;

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area.h"
@@ -143,6 +144,54 @@ TEST(OptimalSearch, MatchesDijkstraOnTheDemosMazes) {
         }
         CompareWithReference(grid, random, 2, 16, context, "maze step " + std::to_string(step) + ":");
         if (HasFatalFailure()) return;
+    }
+}
+
+// A diagonal jump that heads away from the goal stops after a few steps and
+// leaves a jump point to go on from. Here the only ways run far along such
+// diagonals: around the ends of a long wall between start and goal, and out
+// of a funnel that opens away from the goal; and in the open, goals beside
+// the start, beyond the ends of the diagonals it cuts.
+TEST(OptimalSearch, GoesOnFromCutDiagonals) {
+    struct Case {
+        std::vector<std::pair<PathPoint, PathPoint>> Walls;  // filled rectangles, corners included
+        PathPoint Start;
+        PathPoint Goal;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {{{{12, 128}, {243, 128}}}, {128, 120}, {128, 136}, "around a wall, from its middle"},
+        {{{{12, 128}, {243, 128}}}, {40, 100}, {200, 150}, "around a wall, from near one end"},
+        {{{{12, 128}, {254, 128}}}, {230, 100}, {230, 160}, "around the far end only"},
+        {{{{100, 100}, {100, 200}}, {{100, 100}, {200, 100}}}, {110, 110}, {90, 90}, "out of a corner, away"},
+        {{}, {128, 128}, {131, 126}, "open, a goal beside the start"},
+        {{}, {5, 250}, {250, 5}, "open, corner to corner"},
+    };
+    OptimalContext context;
+    for (const Case& c : cases) {
+        Grid grid = BorderedGrid(256);
+        for (const auto& [from, to] : c.Walls)
+            for (std::int32_t y = from.Y; y <= to.Y; ++y)
+                for (std::int32_t x = from.X; x <= to.X; ++x) grid.Set(x, y, true);
+        const TestArea area(grid);
+        const AreaView view = ViewOf(area.Handle());
+        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+            const OctileCosts least = CheapestOctileCosts(grid, c.Start, StepRule(rule));
+            PathList turns;
+            PathList cells;
+            double length = -1;
+            const std::string where = std::string(c.Why) + ", " + Name(rule) + ":";
+            ASSERT_EQ(FindOptimalPath(view, rule, c.Start.X, c.Start.Y, c.Goal.X, c.Goal.Y, context, &turns, false,
+                                      &length, nullptr),
+                      SearchOutcome::Found)
+                << where;
+            ASSERT_EQ(FindOptimalPath(view, rule, c.Start.X, c.Start.Y, c.Goal.X, c.Goal.Y, context, &cells, true,
+                                      nullptr, nullptr),
+                      SearchOutcome::Found)
+                << where;
+            CheckAnswer(grid, rule, c.Start, c.Goal, PointsOf(turns), PointsOf(cells), length,
+                        least.Cost[grid.Index(c.Goal.X, c.Goal.Y)], where);
+        }
     }
 }
 
