@@ -11,7 +11,7 @@ std::int32_t PaddedSide(std::int32_t width, std::int32_t height) {
 
 std::optional<OwnedArea> PadIntoArea(const Grid& map, std::string& error) {
     const std::int32_t side = PaddedSide(map.Width, map.Height);
-    OwnedArea area(CreateArea(side), side);
+    OwnedArea area(side);
     if (!area.Handle()) {
         error = "the library could not create an area of side " + std::to_string(side);
         return std::nullopt;

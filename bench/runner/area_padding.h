@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/grid.h"
-#include "owned_area.h"
+#include "support/owned_area.h"
 
 // Map cell (x, y) lies at area cell (x + MapOffset, y + MapOffset).
 constexpr std::int32_t MapOffset = 1;

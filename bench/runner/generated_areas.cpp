@@ -6,7 +6,7 @@
 namespace {
 
 std::optional<OwnedArea> DemoArea(std::string& error) {
-    OwnedArea area(CreateArea(DemoAreaSide), DemoAreaSide);
+    OwnedArea area(DemoAreaSide);
     if (!area.Handle()) {
         error = "the library could not create an area of side " + std::to_string(DemoAreaSide);
         return std::nullopt;

@@ -9,7 +9,7 @@
 
 #include "connectivity.h"
 #include "support/grid.h"
-#include "owned_area.h"
+#include "support/owned_area.h"
 #include "query.h"
 
 struct Workload {

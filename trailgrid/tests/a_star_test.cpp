@@ -10,7 +10,7 @@
 #include "support/message_recorder.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST(AStar, FixedAreas) {
     PathList path;
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.why);
-        TestArea area(c.rows);
+        OwnedArea area(c.rows);
         FillWithLeftovers(path);
         const std::int32_t found = A_pathfind(c.start.x, c.start.y, c.goal.x, c.goal.y, area.Handle(), &path);
         EXPECT_EQ(found, *c.path ? 1 : 0);
@@ -187,8 +187,8 @@ TEST(AStar, FixedAreas) {
 }
 
 TEST(AStar, SearchesLeaveTheirAreaSelected) {
-    TestArea first(16);
-    TestArea second(32);
+    OwnedArea first(16);
+    OwnedArea second(32);
     AddWall(10, 10, first.Handle());
     PathList path;
     ASSERT_EQ(A_pathfind(9, 9, 11, 11, second.Handle(), &path), 1);
@@ -205,7 +205,7 @@ TEST(AStar, AgreesWithAReferenceOnRandomAreas) {
         const std::int32_t sides[] = {8, 16, 32, 64, 128};
         const std::int32_t side = sides[random() % 5];
         const std::uint32_t density = random() % 45;
-        TestArea area(side);
+        OwnedArea area(side);
         for (std::int32_t y = 1; y < side - 1; ++y)
             for (std::int32_t x = 1; x < side - 1; ++x)
                 if (random() % 100 < density) AddWall(x, y, area.Handle());

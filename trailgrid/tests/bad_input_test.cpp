@@ -12,7 +12,7 @@
 #include "support/grid.h"
 #include "support/message_recorder.h"
 #include "support/reachable.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void FillWithStalePoints(PathList& path) {
 // Endpoints on the ring or beyond it would send the scans outside the
 // bitmaps; they are refused before anything is read.
 TEST(Searches, BadEndpointsGiveAPlainResultAndTouchNothing) {
-    TestArea owner(32);
+    OwnedArea owner(32);
     const AreaHandle area = owner.Handle();
     AddWall(10, 5, area);
     // A closed box around the free cell (20, 20).
@@ -115,7 +115,7 @@ TEST(Searches, BadEndpointsGiveAPlainResultAndTouchNothing) {
 TEST(Searches, WorkOnTheSmallestSideAndOnSidesThatAreNoPowerOfTwo) {
     MessageRecorder recorder;
     for (const std::int32_t side : {8, 24, 40}) {
-        TestArea owner(side);
+        OwnedArea owner(side);
         const AreaHandle area = owner.Handle();
         std::mt19937 random(static_cast<std::uint32_t>(side));
         PathList path;

@@ -9,7 +9,7 @@
 
 #include "area.h"
 #include "scan.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 #include "wide_code.h"
 
@@ -126,7 +126,7 @@ TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
             std::mt19937 random(seed);
             const std::int32_t side = setting.side;
             const std::uint32_t density = random() % 50;  // percent
-            const TestArea area(side);
+            const OwnedArea area(side);
             for (std::int32_t y = 1; y < side - 1; ++y)
                 for (std::int32_t x = 1; x < side - 1; ++x)
                     if (random() % 100 < density) AddWall(x, y, area.Handle());

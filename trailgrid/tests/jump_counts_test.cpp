@@ -8,7 +8,7 @@
 #include "area.h"
 #include "call_components.h"
 #include "jump_search.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Counted {
     JumpCounts Counts;
 };
 
-Counted Count(const TestArea& area, std::int32_t sx, std::int32_t sy, std::int32_t gx, std::int32_t gy) {
+Counted Count(const OwnedArea& area, std::int32_t sx, std::int32_t sy, std::int32_t gx, std::int32_t gy) {
     CallComponents components;
     components.MakeTable(area.Side());
     components.MakeHeap();
@@ -33,7 +33,7 @@ Counted Count(const TestArea& area, std::int32_t sx, std::int32_t sy, std::int32
 TEST(JumpCounts, CorridorGivesOneExpansionAndOneScan) {
     std::vector<std::string> rows(8, "########");
     rows[3] = "#......#";
-    const TestArea area(rows);
+    const OwnedArea area(rows);
     const Counted counted = Count(area, 1, 3, 6, 3);
     EXPECT_EQ(counted.Outcome, SearchOutcome::Found);
     EXPECT_EQ(counted.Counts.Expansions, 1);
@@ -48,7 +48,7 @@ TEST(JumpCounts, CorridorGivesOneExpansionAndOneScan) {
 TEST(JumpCounts, SameOutcomesAsTheSearch) {
     std::mt19937 random(7);
     for (int n = 0; n < 20; ++n) {
-        const TestArea area(64);
+        const OwnedArea area(64);
         const std::uint32_t density = random() % 45;
         for (std::int32_t y = 1; y < 63; ++y)
             for (std::int32_t x = 1; x < 63; ++x)

@@ -12,7 +12,7 @@
 #include "support/grid.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(JumpSearch, EmptyAreaGivesTheCorneredShortestLegs) {
         {0, -4, {{0, 0}, {0, -4}}, "north"},
         {0, 0, {{0, 0}}, "start equal to goal"},
     };
-    TestArea area(32);
+    OwnedArea area(32);
     const PathPoint start{12, 13};
     for (const EmptyAreaCase& c : cases) {
         PathList path;
@@ -136,7 +136,7 @@ TEST(JumpSearch, WallsDecideWhatIsReached) {
         {enclosed, {{9, 4}, {2, 2}}, 0, {}, "a start walled in on all eight sides"},
     };
     for (const LayoutCase& c : cases) {
-        TestArea area(c.rows);
+        OwnedArea area(c.rows);
         PathList path;
         path.Insert() = PathPoint{99, 99};
         EXPECT_EQ(JPS_ONLY(c.query.start.X, c.query.start.Y, c.query.goal.X, c.query.goal.Y, area.Handle(), &path),
@@ -149,7 +149,7 @@ TEST(JumpSearch, WallsDecideWhatIsReached) {
 // A list from an earlier search is cleared, whether the new one finds a
 // path or not, and a missing list is no reason to fail. Both exports.
 TEST(JumpSearch, ReusedAndMissingLists) {
-    TestArea area(32);
+    OwnedArea area(32);
     for (Search search : {&JPS_ONLY, &JPS_pathfind}) {
         PathList path;
         ASSERT_EQ(search(3, 3, 20, 9, area.Handle(), &path), 1);
@@ -180,7 +180,7 @@ struct Tally {
 
 // Runs both searches on each query and checks them against the reference.
 void Compare(const Grid& grid, const std::vector<Query>& queries, const std::string& where, Tally& tally) {
-    TestArea area(grid);
+    OwnedArea area(grid);
     PathList jumps;
     PathList cells;
     PathPoint costedFrom{-1, -1};

@@ -19,7 +19,7 @@
 #include "support/path_check.h"
 #include "support/path_point_text.h"
 #include "support/random_area.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -61,7 +61,7 @@ void CheckAnswer(const Grid& cells, CornerRule rule, PathPoint start, PathPoint 
 // grid, and checks every answer against the reference.
 void CompareWithReference(const Grid& grid, std::mt19937& random, int starts, int goals,
                           OptimalContext& context, const std::string& where) {
-    const TestArea area(grid);
+    const OwnedArea area(grid);
     const AreaView view = ViewOf(area.Handle());
     std::uniform_int_distribution<std::int32_t> coordinate(1, grid.Width - 2);
     const auto freeCell = [&] {
@@ -136,7 +136,7 @@ TEST(OptimalSearch, MatchesDijkstraOnTheDemosMazes) {
         std::mt19937 random(static_cast<std::uint32_t>(step));
         Grid grid;
         {
-            const TestArea maze(512);
+            const OwnedArea maze(512);
             GenerateMazeWalls(maze.Handle(), step, [&](std::int32_t n) {
                 return std::uniform_int_distribution<std::int32_t>(0, n)(random);
             });
@@ -173,7 +173,7 @@ TEST(OptimalSearch, GoesOnFromCutDiagonals) {
         for (const auto& [from, to] : c.Walls)
             for (std::int32_t y = from.Y; y <= to.Y; ++y)
                 for (std::int32_t x = from.X; x <= to.X; ++x) grid.Set(x, y, true);
-        const TestArea area(grid);
+        const OwnedArea area(grid);
         const AreaView view = ViewOf(area.Handle());
         for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
             const OctileCosts least = CheapestOctileCosts(grid, c.Start, StepRule(rule));
@@ -254,7 +254,7 @@ TEST(OptimalSearch, StrictLengthsAreTheScenariosOptima) {
     OptimalContext context;
     for (const char* name : TestMaps) {
         const Grid grid = LoadMap(name);
-        const TestArea area(grid);
+        const OwnedArea area(grid);
         const AreaView view = ViewOf(area.Handle());
         const std::vector<Scenario> scenarios = LoadScenarios(name);
         ASSERT_GT(scenarios.size(), 100u) << name;
@@ -338,7 +338,7 @@ TEST(OptimalSearch, ForcedNeighboursOnEachSideOfEachDirection) {
                     const PathPoint at = Mirror({x, y}, m);
                     grid.Set(at.X, at.Y, c.Rows[y][x] == '#');
                 }
-            const TestArea area(grid);
+            const OwnedArea area(grid);
             const PathPoint start = Mirror(c.Start, m);
             const PathPoint goal = Mirror(c.Goal, m);
             Points expected;
@@ -359,7 +359,7 @@ TEST(OptimalSearch, ForcedNeighboursOnEachSideOfEachDirection) {
 TEST(OptimalSearch, Endpoints) {
     Grid grid = BorderedGrid(16);
     for (std::int32_t y = 1; y < 15; ++y) grid.Set(8, y, true);  // a wall across the area
-    const TestArea area(grid);
+    const OwnedArea area(grid);
     const AreaView view = ViewOf(area.Handle());
     OptimalContext context;
     struct Case {
@@ -408,7 +408,7 @@ TEST(OptimalSearch, Endpoints) {
 // wrap. The answers stay those of a new context.
 TEST(OptimalSearch, ReusedContextsAnswerAsNewOnes) {
     const Grid grid = RandomWalls(128, 0.3, 11);
-    const TestArea area(grid);
+    const OwnedArea area(grid);
     const AreaView view = ViewOf(area.Handle());
     OptimalContext reused;
     std::mt19937 random(12);
@@ -440,7 +440,7 @@ TEST(OptimalSearch, RecordsOnlyJumpPoints) {
     OptimalContext context;
     std::int64_t records = 0;
     double length = 0;
-    const TestArea open(64);
+    const OwnedArea open(64);
     EXPECT_EQ(FindOptimalPath(ViewOf(open.Handle()), CornerRule::Corner, 2, 2, 61, 61, context, nullptr, false, &length,
                               &records),
               SearchOutcome::Found);
@@ -453,7 +453,7 @@ TEST(OptimalSearch, RecordsOnlyJumpPoints) {
         grid.Set(40, i, true);
         grid.Set(44, i, true);
     }
-    const TestArea boxed(grid);
+    const OwnedArea boxed(grid);
     for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
         EXPECT_EQ(FindOptimalPath(ViewOf(boxed.Handle()), rule, 2, 2, 42, 42, context, nullptr, false, nullptr, &records),
                   SearchOutcome::NoPath);

@@ -7,7 +7,7 @@
 #include "area.h"
 #include "region_labels.h"
 #include "support/failing_new.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(RegionLabelsFaults, AFailedAllocationNeverGivesAWrongAnswer) {
     std::int32_t unanswered = 0;
     for (std::int32_t n = 1; n <= 16; ++n) {
         const std::string what = "allocation " + std::to_string(n);
-        TestArea area(Rooms);
+        OwnedArea area(Rooms);
         allocationsBeforeFailure = n;
         const std::optional<bool> apart = Connected(area.Handle(), 1, 1, 1, 5);
         allocationsBeforeFailure = 0;

@@ -17,16 +17,16 @@
 #include "support/grid.h"
 #include "support/message_recorder.h"
 #include "support/regions.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 
 namespace {
 
 // The reference regions of the area's walls as they are now.
-std::vector<std::int32_t> FloodRegions(const TestArea& area) { return Regions(area.Read()); }
+std::vector<std::int32_t> FloodRegions(const OwnedArea& area) { return Regions(area.Read()); }
 
 // The labels must split the free cells exactly as the flood fill does; asks
 // for fresh labels first.
-void ExpectSameRegions(const TestArea& test, const std::string& what) {
+void ExpectSameRegions(const OwnedArea& test, const std::string& what) {
     const AreaHandle area = test.Handle();
     ASSERT_NE(FreshLabels(area), nullptr) << what;
     const std::vector<std::int32_t> flood = FloodRegions(test);
@@ -82,7 +82,7 @@ TEST(RegionLabels, MatchAFloodFillOnRandomAreas) {
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             std::mt19937 random(seed);
-            TestArea area(c.side);
+            OwnedArea area(c.side);
             FillRandomly(area.Handle(), c.density, random);
             ExpectSameRegions(area, std::string(c.why) + ", seed " + std::to_string(seed));
         }
@@ -92,19 +92,19 @@ TEST(RegionLabels, MatchAFloodFillOnRandomAreas) {
 TEST(RegionLabels, MatchAFloodFillOnTheDemosMazes) {
     for (const std::int32_t step : {2, 3, 10, 32}) {
         std::mt19937 random(static_cast<std::uint32_t>(step));
-        TestArea area(512);
+        OwnedArea area(512);
         GenerateMazeWalls(area.Handle(), step, Seeded(random));
         ExpectSameRegions(area, "maze of step " + std::to_string(step));
     }
 }
 
 TEST(RegionLabels, CornersDoNotJoinRuns) {
-    TestArea area(16);
+    OwnedArea area(16);
     // A diagonal wall line from (1, 8) to (8, 1) cuts the corner off.
     for (std::int32_t i = 0; i < 8; ++i) AddWall(1 + i, 8 - i, area.Handle());
     EXPECT_EQ(Connected(area.Handle(), 1, 1, 14, 14), false);
     // Diagonal free cells with walls on both other corners are apart too.
-    TestArea pair(16);
+    OwnedArea pair(16);
     for (std::int32_t y = 1; y < 15; ++y)
         for (std::int32_t x = 1; x < 15; ++x)
             if (!((x == 5 && y == 5) || (x == 6 && y == 6))) AddWall(x, y, pair.Handle());
@@ -114,7 +114,7 @@ TEST(RegionLabels, CornersDoNotJoinRuns) {
 }
 
 TEST(RegionLabels, WallsAndCellsOutsideAreNeverConnected) {
-    TestArea area(16);
+    OwnedArea area(16);
     AddWall(5, 5, area.Handle());
     struct Case {
         std::int32_t x0, y0, x1, y1;
@@ -135,7 +135,7 @@ TEST(RegionLabels, WallsAndCellsOutsideAreNeverConnected) {
 TEST(RegionLabels, FollowRandomEdits) {
     for (const double density : {0.3, 0.45, 0.55}) {
         std::mt19937 random(7);
-        TestArea area(64);
+        OwnedArea area(64);
         FillRandomly(area.Handle(), density, random);
         ExpectSameRegions(area, "before the edits");
         std::uniform_int_distribution<std::int32_t> coordinate(1, 62);
@@ -183,7 +183,7 @@ TEST(RegionLabels, FollowRandomEdits) {
 // Many edits between queries: one relabel at most, whatever the batch.
 TEST(RegionLabels, OneRelabelPerBatchOfEdits) {
     std::mt19937 random(11);
-    TestArea area(128);
+    OwnedArea area(128);
     FillRandomly(area.Handle(), 0.4, random);
     ExpectSameRegions(area, "start");
     std::uniform_int_distribution<std::int32_t> coordinate(1, 126);
@@ -205,7 +205,7 @@ TEST(RegionLabels, OneRelabelPerBatchOfEdits) {
 
 // Cutting a corridor splits it; opening the cut joins it again in place.
 TEST(RegionLabels, SplitAndJoinOfACorridor) {
-    TestArea area(16);
+    OwnedArea area(16);
     for (std::int32_t x = 1; x < 15; ++x) {
         AddWall(x, 6, area.Handle());
         AddWall(x, 8, area.Handle());
@@ -238,7 +238,7 @@ TEST(RegionLabels, SplitAndJoinOfACorridor) {
 // cannot tell, but the loop closes within a few cells, so the labels stay
 // fresh; a second wall across the loop splits it.
 TEST(RegionLabels, AWallInALoopKeepsTheLabels) {
-    TestArea area({
+    OwnedArea area({
         "################",
         "################",
         "################",
@@ -270,7 +270,7 @@ TEST(RegionLabels, AWallInALoopKeepsTheLabels) {
 // A cell walled and freed again between relabels belongs to whatever it
 // touches then, not to the run it had when labelled.
 TEST(RegionLabels, ACellFreedAgainJoinsItsNewNeighbours) {
-    TestArea area({
+    OwnedArea area({
         "########",
         "#......#",
         "########",
@@ -295,7 +295,7 @@ TEST(RegionLabels, ACellFreedAgainJoinsItsNewNeighbours) {
 // Opening a room cell by cell: the labels join in place until they hold as
 // many freed cells as they keep, then one relabel takes over.
 TEST(RegionLabels, ManyFreedCellsEndInOneRelabel) {
-    TestArea area(64);
+    OwnedArea area(64);
     for (std::int32_t y = 1; y < 63; ++y)
         for (std::int32_t x = 1; x < 63; ++x) AddWall(x, y, area.Handle());
     DeleteWall(1, 1, area.Handle());
@@ -322,7 +322,7 @@ TEST(RegionLabels, ApartCellsHaveNoPathInAnySearch) {
     std::mt19937 random(3);
     std::int32_t apart = 0;
     for (std::int32_t round = 0; round < 20; ++round) {
-        TestArea area(32);
+        OwnedArea area(32);
         FillRandomly(area.Handle(), 0.42, random);
         std::uniform_int_distribution<std::int32_t> coordinate(1, 30);
         for (std::int32_t query = 0; query < 40; ++query) {
@@ -356,7 +356,7 @@ TEST(RegionLabels, ThreadsRaceForTheFirstQueryAfterEdits) {
     constexpr std::int32_t Side = 128;
     constexpr std::int32_t Threads = 8;
     std::mt19937 random(5);
-    TestArea area(Side);
+    OwnedArea area(Side);
     FillRandomly(area.Handle(), 0.4, random);
     std::uniform_int_distribution<std::int32_t> coordinate(1, Side - 2);
     std::vector<Pair> pairs(400);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "area.h"
+#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -22,29 +23,25 @@ enum class Lines { Rows, Columns };
 const char* Name(Walk walk) { return walk == Walk::Backward ? "backward" : "forward"; }
 const char* Name(Lines lines) { return lines == Lines::Rows ? "rows" : "columns"; }
 
-// An area with the border ring and the given inner walls, deleted on scope exit.
-class TestArea {
+// An area with the border ring and the given inner walls, and its scans.
+class ScanArea {
 public:
-    TestArea(std::int32_t side, std::initializer_list<std::pair<std::int32_t, std::int32_t>> walls)
-        : handle_(CreateArea(side)) {
-        for (const auto& [x, y] : walls) AddWall(x, y, handle_);
+    ScanArea(std::int32_t side, std::initializer_list<std::pair<std::int32_t, std::int32_t>> walls) : area_(side) {
+        for (const auto& [x, y] : walls) AddWall(x, y, area_.Handle());
     }
-    ~TestArea() { DeleteArea(handle_); }
-    TestArea(const TestArea&) = delete;
-    TestArea& operator=(const TestArea&) = delete;
 
-    AreaHandle Handle() const { return handle_; }
+    AreaHandle Handle() const { return area_.Handle(); }
 
     std::int32_t Scan(Walk walk, Lines lines, std::int32_t p, std::int32_t line, std::int32_t goalP,
                       std::int32_t goalLine) const {
-        const AreaView view = ViewOf(handle_);
+        const AreaView view = ViewOf(area_.Handle());
         const std::uint8_t* bitmap = lines == Lines::Rows ? view.RowBitmap : view.ColumnBitmap;
         return walk == Walk::Backward ? ScanLineBackward(view, p, line, bitmap, goalP, goalLine)
                                       : ScanLineForward(view, p, line, bitmap, goalP, goalLine);
     }
 
 private:
-    AreaHandle handle_;
+    OwnedArea area_;
 };
 
 // Drops the library's messages while it lives: side 24 reports that it is no
@@ -65,7 +62,7 @@ struct Case {
     const char* why;
 };
 
-void ExpectCases(const TestArea& area, std::initializer_list<Case> cases) {
+void ExpectCases(const ScanArea& area, std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
         EXPECT_EQ(area.Scan(c.walk, c.lines, c.p, c.line, c.goalP, c.goalLine), c.expected)
             << Name(c.walk) << " on " << Name(c.lines) << " (" << c.p << ", " << c.line << ") goal (" << c.goalP
@@ -80,10 +77,10 @@ constexpr Lines C = Lines::Columns;
 
 // 16 x 16 with a few inner walls placed to give forced neighbours on rows
 // 4, 9 and 11 and walls that stop walks on rows 5 and 10.
-TestArea Example() { return TestArea(16, {{8, 4}, {3, 5}, {9, 9}, {11, 10}, {6, 11}}); }
+ScanArea Example() { return ScanArea(16, {{8, 4}, {3, 5}, {9, 9}, {11, 10}, {6, 11}}); }
 
 TEST(ScanLineTest, ExampleRowBytes) {
-    const TestArea area = Example();
+    const ScanArea area = Example();
     const AreaView view = ViewOf(area.Handle());
     struct Row {
         std::int32_t y;
@@ -97,7 +94,7 @@ TEST(ScanLineTest, ExampleRowBytes) {
 }
 
 TEST(ScanLineTest, Example) {
-    const TestArea area = Example();
+    const ScanArea area = Example();
     ExpectCases(area, {
         {B, R, 13, 5, 1, 14, 8, "(8, 4) behind the free (7, 4): jump point 8, found in the first word"},
         {B, R, 13, 5, 10, 5, 10, "goal on the row between the jump point and the start"},
@@ -132,14 +129,14 @@ TEST(ScanLineTest, Example) {
 }
 
 // Walls row 9, or column 9, from first to last.
-void AddRunOnLine9(const TestArea& area, Lines lines, std::int32_t first, std::int32_t last) {
+void AddRunOnLine9(const ScanArea& area, Lines lines, std::int32_t first, std::int32_t last) {
     for (std::int32_t q = first; q <= last; ++q) {
         if (lines == Lines::Rows) AddWall(q, 9, area.Handle()); else AddWall(9, q, area.Handle());
     }
 }
 
 TEST(ScanLineTest, WordBoundaries) {
-    const TestArea empty(64, {});
+    const ScanArea empty(64, {});
     ExpectCases(empty, {
         {B, R, 45, 20, 1, 1, 0, "the border wall lies in the second word"},
         {B, R, 45, 20, 3, 20, 3, "goal in the second word"},
@@ -149,14 +146,14 @@ TEST(ScanLineTest, WordBoundaries) {
         {B, R, 0, 20, 1, 20, 64, "start on the border position"},
         {F, C, 63, 20, 62, 20, 64, "start on the border position of a column"},
     });
-    const TestArea sameSpot(64, {{9, 20}, {10, 19}});
+    const ScanArea sameSpot(64, {{9, 20}, {10, 19}});
     ExpectCases(sameSpot, {
         {B, R, 45, 20, 1, 1, 0, "wall and forced event at x = 9 count as the wall"},
         {B, R, 45, 20, 9, 20, 9, "goal on that wall"},
         {B, R, 45, 20, 8, 20, 0, "goal beyond that wall"},
         {B, C, 45, 9, 1, 1, 0, "the same on a column"},
     });
-    const TestArea wide(128, {});
+    const ScanArea wide(128, {});
     ExpectCases(wide, {
         {B, R, 100, 20, 1, 1, 0, "the border wall lies in the second 64-bit word"},
         {B, R, 100, 20, 3, 20, 3, "goal in the second 64-bit word"},
@@ -175,7 +172,7 @@ TEST(ScanLineTest, EventsAtTheEndOfTheFirstWord) {
     };
     for (const Words w : {Words{64, 8, 38, 25, 55}, Words{128, 8, 70, 57, 119}}) {
         SCOPED_TRACE("side " + std::to_string(w.side));
-        const TestArea forwardRow(w.side, {}), forwardColumn(w.side, {}), backwardRow(w.side, {}),
+        const ScanArea forwardRow(w.side, {}), forwardColumn(w.side, {}), backwardRow(w.side, {}),
             backwardColumn(w.side, {});
         AddRunOnLine9(forwardRow, R, w.forwardFirst, w.forwardLast);
         AddRunOnLine9(forwardColumn, C, w.forwardFirst, w.forwardLast);
@@ -202,7 +199,7 @@ TEST(ScanLineTest, EventsAtTheEndOfTheFirstWord) {
 TEST(ScanLineTest, BorderStartsAreWalls) {
     const QuietMessages quiet;
     for (const std::int32_t side : {16, 24, 64, 256}) {
-        const TestArea area(side, {});
+        const ScanArea area(side, {});
         const std::int32_t last = side - 1;
         for (const Walk walk : {B, F}) {
             for (const Lines lines : {R, C}) {
@@ -272,7 +269,7 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
             std::mt19937 random(seed);
             const std::int32_t side = setting.side;
             const std::uint32_t density = random() % 61;  // percent
-            const TestArea area(side, {});
+            const ScanArea area(side, {});
             for (std::int32_t y = 1; y < side - 1; ++y) {
                 for (std::int32_t x = 1; x < side - 1; ++x) {
                     if (random() % 100 < density) AddWall(x, y, area.Handle());

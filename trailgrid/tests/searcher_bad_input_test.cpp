@@ -14,7 +14,7 @@
 #include "support/failing_new.h"
 #include "support/message_recorder.h"
 #include "support/path_point_text.h"
-#include "support/test_area.h"
+#include "support/owned_area.h"
 #include "trailgrid/searcher.h"
 
 namespace {
@@ -99,7 +99,7 @@ TEST(SearcherBadInput, ANullAreaRefusesEverySearch) {
 }
 
 TEST(SearcherBadInput, ASearcherThatCannotGetItsMemoryRefusesEverySearch) {
-    TestArea owner(16);
+    OwnedArea owner(16);
     refuseAllAllocations = true;
     Searcher searcher(owner.Handle());
     refuseAllAllocations = false;
@@ -114,7 +114,7 @@ TEST(SearcherBadInput, ASearcherThatCannotGetItsMemoryRefusesEverySearch) {
 }
 
 TEST(SearcherBadInput, EndpointsOutsideTheInnerCellsAreRefusedAndNothingIsRead) {
-    TestArea owner(32);
+    OwnedArea owner(32);
     const AreaHandle area = owner.Handle();
     ShutIn(area);
     struct Case {
@@ -194,7 +194,7 @@ TEST(SearcherBadInput, ASearcherWhoseAreaWasDeletedCanBeDestroyedOrAssigned) {
 }
 
 TEST(SearchBatchBadInput, ANullAreaOrNoQueriesRunNothing) {
-    TestArea owner(16);
+    OwnedArea owner(16);
     const Query queries[] = {{1, 1, 14, 14}};
     MessageRecorder recorder;
     struct Case {
@@ -227,7 +227,7 @@ TEST(SearchBatchBadInput, ANullAreaOrNoQueriesRunNothing) {
 }
 
 TEST(SearchBatchBadInput, MoreThreadsThanQueriesUseOneThreadPerQuery) {
-    TestArea owner(32);
+    OwnedArea owner(32);
     ShutIn(owner.Handle());
     const std::vector<Query> queries = {{1, 1, 30, 30}, {20, 20, 3, 3}, {-1, 1, 3, 3}};
     for (const std::size_t threads : {4, 64, 0}) {
@@ -255,7 +255,7 @@ TEST(SearchBatchBadInput, MoreThreadsThanQueriesUseOneThreadPerQuery) {
 // Every allocation of a search fails in turn: the search answers as before,
 // or says that memory ran out and leaves an empty path; nothing leaks.
 TEST(SearcherBadInput, APathThatCannotGrowGivesOutOfMemoryAndAnEmptyPath) {
-    TestArea owner(64);
+    OwnedArea owner(64);
     for (int x = 8; x < 56; ++x) AddWall(x, 30, owner.Handle());
     const Query query{3, 3, 60, 60};
     for (const NamedKind& k : Kinds) {
@@ -285,7 +285,7 @@ TEST(SearcherBadInput, APathThatCannotGrowGivesOutOfMemoryAndAnEmptyPath) {
 // The same for a batch, on one to three threads: the call gives up with
 // empty results, or each query answers as alone or says memory ran out.
 TEST(SearchBatchBadInput, ResultsThatCannotGrowGiveOutOfMemoryOrNothing) {
-    TestArea owner(64);
+    OwnedArea owner(64);
     for (int x = 8; x < 56; ++x) AddWall(x, 30, owner.Handle());
     const std::vector<Query> queries = {{3, 3, 60, 60}, {60, 60, 3, 3}, {5, 40, 50, 10}, {3, 3, 3, 3}};
     for (const std::size_t threads : {1, 2, 3}) {
@@ -337,7 +337,7 @@ std::atomic<TrailgridArea*> editedArea{nullptr};
 void CountAnEdit() { editedArea.load()->Edits.fetch_add(1); }
 
 TEST(SearcherMisuse, AnEditDuringASearchDropsItsAnswerWithAMessage) {
-    TestArea owner(64);
+    OwnedArea owner(64);
     WallSerpentine(owner.Handle(), 64);
     const Query query{1, 1, 62, 62};
     MessageRecorder recorder;
@@ -376,7 +376,7 @@ void WaitForAnEdit() {
 
 TEST(SearcherMisuse, EditsFromAnotherThreadDropTheSearchesTheyOverlap) {
     constexpr std::int32_t Side = 128;
-    TestArea owner(Side);
+    OwnedArea owner(Side);
     WallSerpentine(owner.Handle(), Side);
     const Query query{1, 1, Side - 2, Side - 2};
     MessageRecorder recorder;

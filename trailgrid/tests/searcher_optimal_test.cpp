@@ -31,7 +31,7 @@ const char* Name(CornerRule rule) { return rule == CornerRule::Strict ? "strict"
 // Searcher's rule, set at construction or later, and valid paths.
 TEST(SearcherOptimal, LeastLengthsUnderTheSearchersRule) {
     const Grid cells = RandomWalls(64, 0.3, 5);
-    const TestArea area(cells);
+    const OwnedArea area(cells);
     const std::vector<Query> queries = RandomQueries(64, 120, 6);
     Searcher later(area.Handle());
     for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
@@ -76,7 +76,7 @@ TEST(SearcherOptimal, LeastLengthsUnderTheSearchersRule) {
 TEST(SearcherOptimal, Endpoints) {
     Grid cells = BorderedGrid(32);
     cells.Set(5, 5, true);
-    const TestArea area(cells);
+    const OwnedArea area(cells);
     Searcher searcher(area.Handle());
     struct Case {
         Query query;
@@ -120,7 +120,7 @@ TEST(SearcherOptimal, Endpoints) {
 // The optimal search keeps its own records; LastRecords reports them after
 // it and the node table's after the other searches.
 TEST(SearcherOptimal, LastRecordsCountsTheOptimalSearchsRecords) {
-    const TestArea open(64);
+    const OwnedArea open(64);
     Searcher searcher(open.Handle());
     ASSERT_EQ(searcher.Optimal(2, 2, 61, 61, nullptr), SearchResult::Found);
     EXPECT_EQ(searcher.LastRecords(), 2) << "start and goal: one diagonal jump";

@@ -9,7 +9,7 @@ namespace {
 // A 16 x 16 area split by a wall at x = 8 with a gap at y = 14, and a
 // walled-in free cell at (12, 12).
 Workload FixtureWorkload() {
-    OwnedArea area(CreateArea(16), 16);
+    OwnedArea area(16);
     for (std::int32_t y = 1; y <= 13; ++y) AddWall(8, y, area.Handle());
     for (std::int32_t y = 11; y <= 13; ++y)
         for (std::int32_t x = 11; x <= 13; ++x)
@@ -118,7 +118,7 @@ TEST(QueryRun, OptimalSearchesRunThroughASearcherUnderTheirRule) {
 }
 
 TEST(QueryRun, CostsFollowEachSearchsOwnMeasure) {
-    Workload diagonal("diagonal", "test", 16, 16, 0, OwnedArea(CreateArea(16), 16),
+    Workload diagonal("diagonal", "test", 16, 16, 0, OwnedArea(16),
                       {Query{1, 1, 4, 3, std::nullopt, std::nullopt}});
     struct Case {
         SearchKind kind;

@@ -10,6 +10,7 @@
 #include <trailgrid/trailgrid.h>
 
 #include "maze_generator.h"
+#include "support/owned_area.h"
 
 namespace {
 
@@ -51,22 +52,6 @@ using Query = GoldenQuery;
 std::int32_t Draw(std::mt19937_64& engine, std::int32_t n) {
     return static_cast<std::int32_t>(engine() % (static_cast<std::uint64_t>(n) + 1));
 }
-
-class Area {
-public:
-    explicit Area(std::int32_t side) : handle_(CreateArea(side)), side_(side) {}
-    Area(const Area&) = delete;
-    Area& operator=(const Area&) = delete;
-    ~Area() {
-        if (handle_) DeleteArea(handle_);
-    }
-    AreaHandle Handle() const { return handle_; }
-    std::int32_t Side() const { return side_; }
-
-private:
-    AreaHandle handle_;
-    std::int32_t side_;
-};
 
 // Reads an octile .map into an area of the smallest power-of-two side that
 // holds it inside the wall ring: map cell (x, y) is area cell (x + 1, y + 1),
@@ -113,13 +98,13 @@ std::optional<std::vector<Query>> LoadQueries(const std::string& path, std::stri
     return queries;
 }
 
-void FillRandomWalls(const Area& area, std::int32_t percent, std::mt19937_64& engine) {
+void FillRandomWalls(const OwnedArea& area, std::int32_t percent, std::mt19937_64& engine) {
     for (std::int32_t y = 1; y < area.Side() - 1; ++y)
         for (std::int32_t x = 1; x < area.Side() - 1; ++x)
             if (Draw(engine, 99) < percent) AddWall(x, y, area.Handle());
 }
 
-std::vector<Query> FreeCellQueries(const Area& area, std::int32_t count, std::mt19937_64& engine) {
+std::vector<Query> FreeCellQueries(const OwnedArea& area, std::int32_t count, std::mt19937_64& engine) {
     std::vector<PathPoint> free;
     for (std::int32_t y = 1; y < area.Side() - 1; ++y)
         for (std::int32_t x = 1; x < area.Side() - 1; ++x)
@@ -134,7 +119,7 @@ std::vector<Query> FreeCellQueries(const Area& area, std::int32_t count, std::mt
     return queries;
 }
 
-std::vector<Query> AnyCellQueries(const Area& area, std::int32_t count, std::mt19937_64& engine) {
+std::vector<Query> AnyCellQueries(const OwnedArea& area, std::int32_t count, std::mt19937_64& engine) {
     std::vector<Query> queries;
     const std::int32_t n = area.Side() + 1;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -215,7 +200,7 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         if (!mapSide) return {};
         side = *mapSide;
     }
-    Area area(side);
+    const OwnedArea area(side);
     if (!area.Handle()) {
         error = "no area of side " + std::to_string(side);
         return {};

@@ -13,7 +13,7 @@
 
 #include "grid.h"
 #include "path_point_text.h"
-#include "test_area.h"
+#include "owned_area.h"
 
 // side x side cells, each inner one a wall with the given chance.
 inline Grid RandomWalls(std::int32_t side, double wallChance, std::uint32_t seed) {
@@ -26,10 +26,10 @@ inline Grid RandomWalls(std::int32_t side, double wallChance, std::uint32_t seed
     return cells;
 }
 
-class RandomArea : public TestArea {
+class RandomArea : public OwnedArea {
 public:
     RandomArea(std::int32_t side, double wallChance, std::uint32_t seed)
-        : TestArea(RandomWalls(side, wallChance, seed)) {}
+        : OwnedArea(RandomWalls(side, wallChance, seed)) {}
 };
 
 // count queries with endpoints mostly on inner cells, walls included; one
