@@ -56,6 +56,22 @@ Coordinate CallDecoder::ReadCoordinate() {
     return {Coordinate::Kind::Raw, raw};
 }
 
+void CallDecoder::ReadCell(Call& call) {
+    call.x = ReadCoordinate();
+    call.y = ReadCoordinate();
+}
+
+void CallDecoder::ReadEndpoints(Call& call) {
+    ReadCell(call);
+    call.goalX = ReadCoordinate();
+    call.goalY = ReadCoordinate();
+}
+
+void CallDecoder::ReadKindAndRule(Call& call, std::uint8_t how) {
+    call.searchKind = how % 5;
+    call.strict = (how / 5) % 2 != 0;
+}
+
 bool CallDecoder::Next(Call& call) {
     call = Call{};
     call.kind = Kinds[Byte() % std::size(Kinds)];
@@ -66,8 +82,7 @@ bool CallDecoder::Next(Call& call) {
     case CallKind::DeleteWall:
     case CallKind::IsWall:
         call.area = Byte();
-        call.x = ReadCoordinate();
-        call.y = ReadCoordinate();
+        ReadCell(call);
         break;
     case CallKind::Scatter:
         call.area = Byte();
@@ -76,8 +91,7 @@ bool CallDecoder::Next(Call& call) {
         break;
     case CallKind::Line:
         call.area = Byte();
-        call.x = ReadCoordinate();
-        call.y = ReadCoordinate();
+        ReadCell(call);
         call.direction = Byte() % 16;
         call.length = Byte() % 64;
         break;
@@ -85,10 +99,7 @@ bool CallDecoder::Next(Call& call) {
     case CallKind::JpsPathfind:
     case CallKind::AStar:
         call.area = Byte();
-        call.x = ReadCoordinate();
-        call.y = ReadCoordinate();
-        call.goalX = ReadCoordinate();
-        call.goalY = ReadCoordinate();
+        ReadEndpoints(call);
         call.withList = Byte() % 8 != 0;
         break;
     case CallKind::MakeSearcher:
@@ -99,29 +110,21 @@ bool CallDecoder::Next(Call& call) {
     case CallKind::SearcherSearch: {
         call.searcher = Byte();
         const std::uint8_t how = Byte();
-        call.searchKind = how % 5;
-        call.strict = (how / 5) % 2 != 0;
+        ReadKindAndRule(call, how);
         call.byKind = (how / 10) % 2 != 0;
         call.withLength = (how / 20) % 2 != 0;
-        call.x = ReadCoordinate();
-        call.y = ReadCoordinate();
-        call.goalX = ReadCoordinate();
-        call.goalY = ReadCoordinate();
+        ReadEndpoints(call);
         call.withList = Byte() % 8 != 0;
         break;
     }
     case CallKind::Connected:
         call.searcher = Byte();
-        call.x = ReadCoordinate();
-        call.y = ReadCoordinate();
-        call.goalX = ReadCoordinate();
-        call.goalY = ReadCoordinate();
+        ReadEndpoints(call);
         break;
     case CallKind::Batch: {
         call.area = Byte();
         const std::uint8_t how = Byte();
-        call.searchKind = how % 5;
-        call.strict = (how / 5) % 2 != 0;
+        ReadKindAndRule(call, how);
         call.threads = Threads[(how / 10) % std::size(Threads)];
         call.queryCount = Byte() % (MaximumBatchQueries + 1);
         for (int i = 0; i < call.queryCount; ++i)

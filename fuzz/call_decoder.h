@@ -1,6 +1,8 @@
-// Turns the fuzzer's input bytes into a sequence of library calls. Every
-// call takes a fixed number of bytes, so that a mutation of one byte changes
-// one argument and leaves the calls after it in step.
+// Turns the fuzzer's input bytes into a sequence of library calls. Each
+// argument takes bytes of its own, most of them one: a coordinate takes one,
+// two or five as its first byte says, and a batch as many coordinates as its
+// count. A mutation of one of those bytes may shift the calls after it; any
+// other changes one argument and leaves the calls after it in step.
 #ifndef TRAILGRID_FUZZ_CALL_DECODER_H
 #define TRAILGRID_FUZZ_CALL_DECODER_H
 
@@ -72,6 +74,11 @@ public:
 private:
     std::uint8_t Byte();
     Coordinate ReadCoordinate();
+    // x and y; then goalX and goalY as well.
+    void ReadCell(Call& call);
+    void ReadEndpoints(Call& call);
+    // searchKind and strict from one byte whose higher digits say more.
+    void ReadKindAndRule(Call& call, std::uint8_t how);
 
     const std::uint8_t* data_;
     std::size_t size_;
