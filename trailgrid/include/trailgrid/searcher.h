@@ -5,7 +5,9 @@
 // when it reaches more cells, or returns a longer path, than any before it
 // (or cells of a part of the area that no query before it reached: the
 // table grows by pages of 16 x 16 cells). Its table and open list are made
-// at its first search; a moved-from Searcher has no area.
+// at its first search; a moved-from Searcher has no area. A Searcher that
+// is destroyed leaves its node table's memory to its thread, as a search of
+// the exports does (see Memory in trailgrid/trailgrid.h).
 //
 //   trailgrid::Searcher searcher(area);            // one per thread
 //   PathList path;

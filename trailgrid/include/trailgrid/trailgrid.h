@@ -31,8 +31,13 @@
 // path may cost more than the cheapest one at 10 and 14.
 //
 // Memory: an area holds two bitmaps of side^2 / 8 bytes each, about
-// side^2 / 4 bytes in all (64 KiB for 512, 16 MiB for 8192). A search
-// allocates its node table and open list for the length of the call.
+// side^2 / 4 bytes in all (64 KiB for 512, 16 MiB for 8192). A search makes
+// its node table and open list for the call, but the calling thread keeps
+// the node table's memory for its next search on an area of the same side:
+// side^2 / 32 bytes, 1 KiB per 16 x 16 cells the search reached (tables of
+// more than 16 MiB of these are released) and 40 bytes per record it made.
+// The thread releases it when it ends, or when a search on another side
+// needs a new table.
 //
 // Threads: the exports go through one selected area for the whole process,
 // so no two calls may overlap. To search one area from many threads at

@@ -1,0 +1,42 @@
+// What a freed table leaves behind: its memory stays with its thread for the
+// next table of the same side, so that the exports, which make and free a
+// table per search, pay neither for allocating nor for clearing one.
+#include "trailgrid/hash.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/counting_malloc.h"
+
+namespace {
+
+SearchNode* Add(HashHandle table, std::int32_t x, std::int32_t y) {
+    return Hash_Add(table, x, y, 0, 1, x, y, 1, 3, nullptr, 0);
+}
+
+// Allocations made by making a table of the side and storing (5, 5) in it;
+// the table is freed again.
+long AllocationsOfATable(std::int32_t side) {
+    const long before = allocations.load();
+    countAllocations = true;
+    HashHandle table = Hash_New(side / 10, 15, side);
+    SearchNode* record = table ? Add(table, 5, 5) : nullptr;
+    countAllocations = false;
+    EXPECT_NE(record, nullptr) << "side " << side;
+    Hash_Free(table);
+    return allocations.load() - before;
+}
+
+TEST(HashMemory, AFreedTableStaysWithItsThreadForItsSide) {
+    if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    std::thread([] {
+        EXPECT_GT(AllocationsOfATable(512), 0) << "the thread's first table";
+        EXPECT_EQ(AllocationsOfATable(512), 0) << "the kept table, its page and its block of records";
+        EXPECT_GT(AllocationsOfATable(256), 0) << "another side";
+        EXPECT_GT(AllocationsOfATable(512), 0) << "the side before, whose table the other side replaced";
+    }).join();
+    std::thread([] { EXPECT_GT(AllocationsOfATable(512), 0) << "another thread"; }).join();
+}
+
+}  // namespace
