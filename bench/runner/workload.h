@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "connectivity.h"
+#include "query.h"
 #include "support/grid.h"
 #include "support/owned_area.h"
-#include "query.h"
 
 struct Workload {
     // Reads the cells of area back from the library and labels its regions.

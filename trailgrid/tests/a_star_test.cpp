@@ -8,9 +8,9 @@
 #include "area.h"
 #include "support/cheapest_costs.h"
 #include "support/message_recorder.h"
+#include "support/owned_area.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
-#include "support/owned_area.h"
 
 namespace {
 

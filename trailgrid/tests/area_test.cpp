@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_input_fixtures.h"
 #include "support/message_recorder.h"
 
 namespace {
@@ -174,8 +175,7 @@ TEST(Walls, TwoAreasAreIndependent) {
 
 TEST(Walls, CoordinatesOutsideTheAreaAndNullHandlesAreRefused) {
     AreaHandle area = CreateArea(16);
-    const std::vector<std::uint8_t> before(area->RowBitmap - BitmapPadding(2),
-                                           area->ColumnBitmap + 32 + BitmapPadding(2));
+    const std::vector<std::uint8_t> before = Storage(area);
     struct Case { std::int32_t x, y; };
     const Case outside[] = {{-1, 3}, {3, -1}, {16, 3}, {3, 16}, {INT32_MIN, 0}, {0, INT32_MAX}, {-9, -9}};
     MessageRecorder recorder;
@@ -184,9 +184,7 @@ TEST(Walls, CoordinatesOutsideTheAreaAndNullHandlesAreRefused) {
         EXPECT_EQ(DeleteWall(c.x, c.y, area), 0) << c.x << "," << c.y;
         EXPECT_EQ(IsWall(c.x, c.y, area), 1) << c.x << "," << c.y;
     }
-    const std::vector<std::uint8_t> after(area->RowBitmap - BitmapPadding(2),
-                                          area->ColumnBitmap + 32 + BitmapPadding(2));
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(Storage(area), before);
     EXPECT_TRUE(recorder.messages.empty());
     AddWall(3, 3, nullptr);
     EXPECT_EQ(DeleteWall(3, 3, nullptr), 0);

@@ -1,7 +1,5 @@
 // What the library does with every input a caller may get wrong: the result,
 // the message, and that nothing beside the area's bitmaps is touched.
-#include "area.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bad_input_fixtures.h"
 #include "support/grid.h"
 #include "support/message_recorder.h"
-#include "support/reachable.h"
 #include "support/owned_area.h"
+#include "support/reachable.h"
 
 namespace {
 
@@ -25,23 +24,10 @@ struct NamedSearch {
 
 constexpr NamedSearch Searches[] = {{JPS_ONLY, "JPS_ONLY"}, {JPS_pathfind, "JPS_pathfind"}, {A_pathfind, "A_pathfind"}};
 
-// Both bitmaps with the spare bytes around them.
-std::vector<std::uint8_t> Storage(AreaHandle area) {
-    const std::int64_t padding = BitmapPadding(area->BytesPerRow);
-    const std::int64_t bytes = std::int64_t{area->BytesPerRow} * area->Side;
-    return {area->RowBitmap - padding, area->ColumnBitmap + bytes + padding};
-}
-
 std::vector<std::pair<int, int>> Points(const PathList& path) {
     std::vector<std::pair<int, int>> points;
     for (const PathPoint& p : path) points.emplace_back(p.X, p.Y);
     return points;
-}
-
-// Points a search must clear away.
-void FillWithStalePoints(PathList& path) {
-    path.Clear();
-    for (int i = 0; i < 3; ++i) path.Insert() = PathPoint{-5, i};
 }
 
 // Endpoints on the ring or beyond it would send the scans outside the
@@ -49,14 +35,7 @@ void FillWithStalePoints(PathList& path) {
 TEST(Searches, BadEndpointsGiveAPlainResultAndTouchNothing) {
     OwnedArea owner(32);
     const AreaHandle area = owner.Handle();
-    AddWall(10, 5, area);
-    // A closed box around the free cell (20, 20).
-    for (int i = 19; i <= 21; ++i) {
-        AddWall(i, 19, area);
-        AddWall(i, 21, area);
-        AddWall(19, i, area);
-        AddWall(21, i, area);
-    }
+    ShutIn(area);
     struct Case {
         PathPoint start, goal;
         std::int32_t jumpSearch;  // JPS_ONLY and JPS_pathfind

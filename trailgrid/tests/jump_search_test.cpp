@@ -10,9 +10,9 @@
 
 #include "support/cheapest_costs.h"
 #include "support/grid.h"
+#include "support/owned_area.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
-#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

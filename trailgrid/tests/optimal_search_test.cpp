@@ -16,10 +16,10 @@
 #include "maze_generator.h"
 #include "support/grid.h"
 #include "support/octile_costs.h"
+#include "support/owned_area.h"
 #include "support/path_check.h"
 #include "support/path_point_text.h"
 #include "support/random_area.h"
-#include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

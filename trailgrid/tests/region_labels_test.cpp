@@ -16,8 +16,8 @@
 #include "maze_generator.h"
 #include "support/grid.h"
 #include "support/message_recorder.h"
-#include "support/regions.h"
 #include "support/owned_area.h"
+#include "support/regions.h"
 
 namespace {
 

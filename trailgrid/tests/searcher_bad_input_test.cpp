@@ -11,10 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "bad_input_fixtures.h"
 #include "support/failing_new.h"
 #include "support/message_recorder.h"
-#include "support/path_point_text.h"
 #include "support/owned_area.h"
+#include "support/path_point_text.h"
 #include "trailgrid/searcher.h"
 
 namespace {
@@ -41,19 +42,6 @@ constexpr NamedKind Kinds[] = {
 
 bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalCells; }
 
-// Both bitmaps with the spare bytes around them.
-std::vector<std::uint8_t> Storage(AreaHandle area) {
-    const std::int64_t padding = BitmapPadding(area->BytesPerRow);
-    const std::int64_t bytes = std::int64_t{area->BytesPerRow} * area->Side;
-    return {area->RowBitmap - padding, area->ColumnBitmap + bytes + padding};
-}
-
-// Points a search must clear away.
-void FillWithStalePoints(PathList& path) {
-    path.Clear();
-    for (int i = 0; i < 3; ++i) path.Insert() = PathPoint{-5, i};
-}
-
 // A batch's results as a caller may leave them from an earlier call.
 BatchResults StaleResults() { return {{SearchResult::Found}, {1.5}, {0, 1}, {{-5, -5}}}; }
 
@@ -69,17 +57,6 @@ void WallSerpentine(AreaHandle area, std::int32_t side) {
     for (std::int32_t x = 2; x < side - 2; x += 2)
         for (std::int32_t y = 1; y < side - 1; ++y)
             if (y != (x % 4 == 2 ? side - 2 : 1)) AddWall(x, y, area);
-}
-
-// A wall at (10, 5), and the free cell (20, 20) shut in by walls.
-void ShutIn(AreaHandle area) {
-    AddWall(10, 5, area);
-    for (int i = 19; i <= 21; ++i) {
-        AddWall(i, 19, area);
-        AddWall(i, 21, area);
-        AddWall(19, i, area);
-        AddWall(21, i, area);
-    }
 }
 
 TEST(SearcherBadInput, ANullAreaRefusesEverySearch) {
