@@ -70,7 +70,7 @@ struct Layout {
     std::vector<Query> Queries;
 };
 
-struct LayoutSpec {
+struct LayoutRecipe {
     std::string Name;
     enum Kind { RandomWalls, DemoMaze, MapFile } Kind;
     std::int32_t Parameter;  // wall percent or maze step
@@ -79,11 +79,11 @@ struct LayoutSpec {
 
 std::vector<Query> RandomPairs(const OwnedArea& area) { return RandomQueries(area.Read(), QueriesPerLayout, Seed); }
 
-std::unique_ptr<Layout> Build(const LayoutSpec& spec, std::string& error) {
-    if (spec.Kind == LayoutSpec::MapFile) {
-        auto map = LoadMap(spec.Path, error);
+std::unique_ptr<Layout> Build(const LayoutRecipe& recipe, std::string& error) {
+    if (recipe.Kind == LayoutRecipe::MapFile) {
+        auto map = LoadMap(recipe.Path, error);
         if (!map) return nullptr;
-        auto scenario = LoadScenario(spec.Path + ".scen", *map, spec.Path, error);
+        auto scenario = LoadScenario(recipe.Path + ".scen", *map, recipe.Path, error);
         if (!scenario) return nullptr;
         auto area = PadIntoArea(*map, error);
         if (!area) return nullptr;
@@ -94,20 +94,20 @@ std::unique_ptr<Layout> Build(const LayoutSpec& spec, std::string& error) {
             q.GoalX += MapOffset;
             q.GoalY += MapOffset;
         }
-        return std::make_unique<Layout>(Layout{spec.Name, std::move(*area), std::move(queries)});
+        return std::make_unique<Layout>(Layout{recipe.Name, std::move(*area), std::move(queries)});
     }
-    auto area = spec.Kind == LayoutSpec::DemoMaze ? MazeArea(spec.Parameter, Seed, error)
-                                                  : RandomWallArea(spec.Parameter, Seed, error);
+    auto area = recipe.Kind == LayoutRecipe::DemoMaze ? MazeArea(recipe.Parameter, Seed, error)
+                                                      : RandomWallArea(recipe.Parameter, Seed, error);
     if (!area) return nullptr;
     std::vector<Query> queries = RandomPairs(*area);
-    return std::make_unique<Layout>(Layout{spec.Name, std::move(*area), std::move(queries)});
+    return std::make_unique<Layout>(Layout{recipe.Name, std::move(*area), std::move(queries)});
 }
 
 // Built on first use, so that a filtered run loads only what it times.
-const Layout* LayoutFor(const LayoutSpec& spec, std::string& error) {
+const Layout* LayoutFor(const LayoutRecipe& recipe, std::string& error) {
     static std::map<std::string, std::unique_ptr<Layout>> built;
-    auto& layout = built[spec.Name];
-    if (!layout) layout = Build(spec, error);
+    auto& layout = built[recipe.Name];
+    if (!layout) layout = Build(recipe, error);
     return layout.get();
 }
 
@@ -127,9 +127,9 @@ double Quantile(std::vector<double> values, double q) {
     return values[index];
 }
 
-void TimeSearch(benchmark::State& state, const LayoutSpec* spec, NamedSearch search) {
+void TimeSearch(benchmark::State& state, const LayoutRecipe* recipe, NamedSearch search) {
     std::string error;
-    const Layout* layout = LayoutFor(*spec, error);
+    const Layout* layout = LayoutFor(*recipe, error);
     if (!layout) {
         state.SkipWithError(error.c_str());
         return;
@@ -166,20 +166,20 @@ void TimeSearch(benchmark::State& state, const LayoutSpec* spec, NamedSearch sea
     results[layout->Name][search.Name] = figures;
 }
 
-std::vector<LayoutSpec> Layouts() {
-    std::vector<LayoutSpec> layouts = {
-        {"open-512", LayoutSpec::RandomWalls, 0, {}},
-        {"random20-512", LayoutSpec::RandomWalls, 20, {}},
+std::vector<LayoutRecipe> Layouts() {
+    std::vector<LayoutRecipe> layouts = {
+        {"open-512", LayoutRecipe::RandomWalls, 0, {}},
+        {"random20-512", LayoutRecipe::RandomWalls, 20, {}},
     };
     for (const std::int32_t step : {MinimumMazeStep, 4, 8, 16, MaximumMazeStep})
-        layouts.push_back({"demo-maze-" + std::to_string(step), LayoutSpec::DemoMaze, step, {}});
+        layouts.push_back({"demo-maze-" + std::to_string(step), LayoutRecipe::DemoMaze, step, {}});
     std::vector<std::filesystem::path> maps;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(TRAILGRID_MAPS_DIR, missing))
         if (entry.path().extension() == ".map") maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
     for (const auto& map : maps)
-        layouts.push_back({map.stem().string(), LayoutSpec::MapFile, 0, map.string()});
+        layouts.push_back({map.stem().string(), LayoutRecipe::MapFile, 0, map.string()});
     return layouts;
 }
 
@@ -215,12 +215,12 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const std::vector<LayoutSpec> layouts = Layouts();
-    for (const LayoutSpec& spec : layouts) {
+    static const std::vector<LayoutRecipe> layouts = Layouts();
+    for (const LayoutRecipe& recipe : layouts) {
         for (const NamedSearch& search : searches) {
             // A* is ten to a hundred times slower: one pass keeps the run short.
             const int passes = search.Function == &A_pathfind ? 1 : 3;
-            benchmark::RegisterBenchmark((std::string(search.Name) + "/" + spec.Name).c_str(), TimeSearch, &spec,
+            benchmark::RegisterBenchmark((std::string(search.Name) + "/" + recipe.Name).c_str(), TimeSearch, &recipe,
                                          search)
                 ->Iterations(passes)
                 ->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ enum class Source { Map, Maze, RandomWalls };
 // generated areas draw theirs from the seed: mazes between free cells, random
 // walls anywhere in [-1 .. side], so that walls, the border ring and cells
 // outside the area are endpoints too.
-struct AreaSpec {
+struct AreaRecipe {
     const char* Name;
     Source Kind;
     std::int32_t Side;       // generated areas
@@ -29,7 +29,7 @@ struct AreaSpec {
     std::int32_t Queries;    // generated areas
 };
 
-constexpr AreaSpec Areas[] = {
+constexpr AreaRecipe Areas[] = {
     {"maze512-1-0", Source::Map, 0, 0, 0, 0},
     {"maze512-4-0", Source::Map, 0, 0, 0, 0},
     {"maze512-16-0", Source::Map, 0, 0, 0, 0},
@@ -147,9 +147,9 @@ GoldenAnswer Answer(std::int32_t result, const PathList& path) {
     return GoldenAnswer{result, path.size(), hash};
 }
 
-const AreaSpec* FindSpec(const std::string& name) {
-    for (const AreaSpec& spec : Areas)
-        if (name == spec.Name) return &spec;
+const AreaRecipe* FindRecipe(const std::string& name) {
+    for (const AreaRecipe& recipe : Areas)
+        if (name == recipe.Name) return &recipe;
     return nullptr;
 }
 
@@ -173,7 +173,7 @@ std::optional<GoldenAnswer> ParseAnswer(const std::string& text, const std::stri
 
 std::vector<std::string> GoldenAreaNames() {
     std::vector<std::string> names;
-    for (const AreaSpec& spec : Areas) names.emplace_back(spec.Name);
+    for (const AreaRecipe& recipe : Areas) names.emplace_back(recipe.Name);
     return names;
 }
 
@@ -188,14 +188,14 @@ GoldenSearch ExportSearches(AreaHandle area, const std::vector<GoldenQuery>&) {
 
 std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std::string& name, std::string& error,
                                            const GoldenSearches& searches) {
-    const AreaSpec* spec = FindSpec(name);
-    if (!spec) {
+    const AreaRecipe* recipe = FindRecipe(name);
+    if (!recipe) {
         error = "no golden area " + name;
         return {};
     }
     std::vector<std::string> rows;
-    std::int32_t side = spec->Side;
-    if (spec->Kind == Source::Map) {
+    std::int32_t side = recipe->Side;
+    if (recipe->Kind == Source::Map) {
         const auto mapSide = LoadMap(dataDir + "/" + name + ".map", rows, error);
         if (!mapSide) return {};
         side = *mapSide;
@@ -205,9 +205,9 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         error = "no area of side " + std::to_string(side);
         return {};
     }
-    std::mt19937_64 engine(spec->Seed);
+    std::mt19937_64 engine(recipe->Seed);
     std::vector<Query> queries;
-    switch (spec->Kind) {
+    switch (recipe->Kind) {
     case Source::Map: {
         for (std::int32_t y = 1; y < side - 1; ++y)
             for (std::int32_t x = 1; x < side - 1; ++x) {
@@ -222,13 +222,13 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         break;
     }
     case Source::Maze:
-        GenerateMazeWalls(area.Handle(), spec->Parameter,
+        GenerateMazeWalls(area.Handle(), recipe->Parameter,
                           [&engine](std::int32_t n) { return Draw(engine, n); });
-        queries = FreeCellQueries(area, spec->Queries, engine);
+        queries = FreeCellQueries(area, recipe->Queries, engine);
         break;
     case Source::RandomWalls:
-        FillRandomWalls(area, spec->Parameter, engine);
-        queries = AnyCellQueries(area, spec->Queries, engine);
+        FillRandomWalls(area, recipe->Parameter, engine);
+        queries = AnyCellQueries(area, recipe->Queries, engine);
         break;
     }
 
