@@ -8,8 +8,6 @@
 #include "region_labels.h"
 #include "trailgrid/hash.h"
 
-SelectedArea CurrentArea{};
-
 namespace {
 
 // The library-wide list of areas. Its destructor runs when the library is
@@ -76,10 +74,7 @@ bool AllocateBitmaps(TrailgridArea* area) {
 
 }  // namespace
 
-void SelectArea(TrailgridArea* area) {
-    registry.Current = area;
-    CurrentArea = SelectedArea{area->BytesPerRow, area->RowBitmap, area->ColumnBitmap, area->Side};
-}
+void SelectArea(TrailgridArea* area) { registry.Current = area; }
 
 extern "C" TRAILGRID_API AreaHandle CreateArea(std::int32_t side) {
     if (SuperiorPower2(side) != side) {
@@ -110,7 +105,6 @@ extern "C" TRAILGRID_API AreaHandle CreateArea(std::int32_t side) {
 
 extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     if (!area) return registry.Current;
-    registry.Current = area;
     TrailgridArea* successor = area->Previous ? area->Previous : area->Following;
     Unlink(area);
     DeleteLabels(area);

@@ -27,18 +27,9 @@ struct TrailgridArea {
     std::atomic<RegionLabels*> Labels;
 };
 
-// Copy of the selected area's fields. Every export on an area selects it
-// first; the searches themselves read the AreaView they are given.
-struct SelectedArea {
-    std::int32_t BytesPerRow;
-    std::uint8_t* RowBitmap;
-    std::uint8_t* ColumnBitmap;
-    std::int32_t Side;
-};
-
-extern SelectedArea CurrentArea;
-
-// Makes area the registry's current record and copies its fields to CurrentArea.
+// Makes area the registry's current record: the one DeleteArea(0) returns
+// and CreateArea inserts after. Every export on an area selects it first;
+// the searches themselves read the AreaView they are given.
 void SelectArea(TrailgridArea* area);
 
 // NB: each bitmap has this many spare zero bytes before and after it, so the

@@ -193,7 +193,7 @@ TEST(AStar, SearchesLeaveTheirAreaSelected) {
     PathList path;
     ASSERT_EQ(A_pathfind(9, 9, 11, 11, second.Handle(), &path), 1);
     EXPECT_EQ(Describe(path), "(9, 9) (10, 10) (11, 11)");
-    EXPECT_EQ(CurrentArea.RowBitmap, second.Handle()->RowBitmap);
+    EXPECT_EQ(DeleteArea(nullptr), second.Handle()) << "the current area";
 }
 
 TEST(AStar, AgreesWithAReferenceOnRandomAreas) {

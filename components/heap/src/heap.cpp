@@ -6,10 +6,10 @@
 
 // The header and its slots are two allocations, so that the slots are a
 // plain array that growth reallocates while the handle stays put. Each slot
-// keeps its record's key
-// beside the pointer, so that sifting compares slots without reading the
-// records, which lie scattered in memory. A record's slot index is kept in
-// its Spare field, which lets Heap_Heapify start from the record directly.
+// keeps its record's key beside the pointer, so that sifting compares slots
+// without reading the records, which lie scattered in memory. A record's
+// slot index is kept in its Spare field, which lets Heap_Heapify start from
+// the record directly.
 struct HeapSlot {
     std::uint64_t Key;
     SearchNode* Record;
