@@ -9,7 +9,6 @@
 // Filter with --benchmark_filter, e.g. 'maze512'.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -68,13 +67,9 @@ void CountMap(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::filesystem::path> maps;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(TRAILGRID_MAPS_DIR, missing))
-        if (entry.path().extension() == ".map") maps.push_back(entry.path());
-    std::sort(maps.begin(), maps.end());
-    for (const auto& map : maps)
-        benchmark::RegisterBenchmark(("JumpCounts/" + map.stem().string()).c_str(), CountMap, map.string())
+    for (const std::string& map : MapFilesIn(TRAILGRID_MAPS_DIR))
+        benchmark::RegisterBenchmark(("JumpCounts/" + std::filesystem::path(map).stem().string()).c_str(), CountMap,
+                                     map)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -173,13 +173,8 @@ std::vector<LayoutRecipe> Layouts() {
     };
     for (const std::int32_t step : {MinimumMazeStep, 4, 8, 16, MaximumMazeStep})
         layouts.push_back({"demo-maze-" + std::to_string(step), LayoutRecipe::DemoMaze, step, {}});
-    std::vector<std::filesystem::path> maps;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(TRAILGRID_MAPS_DIR, missing))
-        if (entry.path().extension() == ".map") maps.push_back(entry.path());
-    std::sort(maps.begin(), maps.end());
-    for (const auto& map : maps)
-        layouts.push_back({map.stem().string(), LayoutRecipe::MapFile, 0, map.string()});
+    for (const std::string& map : MapFilesIn(TRAILGRID_MAPS_DIR))
+        layouts.push_back({std::filesystem::path(map).stem().string(), LayoutRecipe::MapFile, 0, map});
     return layouts;
 }
 

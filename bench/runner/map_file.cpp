@@ -1,8 +1,11 @@
 #include "map_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "text_lines.h"
@@ -113,4 +116,15 @@ std::optional<Grid> LoadMap(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     return ParseMap(in, path, error);
+}
+
+std::vector<std::string> MapFilesIn(const std::string& folder) {
+    std::vector<std::string> maps;
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable)) {
+        std::error_code gone;
+        if (entry.path().extension() == ".map" && entry.is_regular_file(gone)) maps.push_back(entry.path().string());
+    }
+    std::sort(maps.begin(), maps.end());
+    return maps;
 }

@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/grid.h"
 
@@ -22,5 +23,8 @@ std::optional<Grid> ParseMap(std::istream& in, const std::string& name, std::str
 
 // ParseMap on the file at path, named by path in errors.
 std::optional<Grid> LoadMap(const std::string& path, std::string& error);
+
+// The paths of the .map files in folder, sorted; none when it cannot be read.
+std::vector<std::string> MapFilesIn(const std::string& folder);
 
 #endif

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -67,6 +71,20 @@ TEST(MapFile, MissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(LoadMap("/nonexistent/m.map", error));
     EXPECT_EQ(error, "/nonexistent/m.map: cannot open the map: No such file or directory");
+}
+
+// Only the .map files of the folder itself, sorted by path.
+TEST(MapFile, ListsTheMapsOfAFolder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("trailgrid-maps-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "inner.map");
+    for (const char* name : {"b.map", "a.map", "a.map.scen", "c.txt", "inner.map/d.map"})
+        std::ofstream(dir / name) << Header;
+    EXPECT_EQ(MapFilesIn(dir.string()),
+              (std::vector<std::string>{(dir / "a.map").string(), (dir / "b.map").string()}));
+    fs::remove_all(dir);
+    EXPECT_TRUE(MapFilesIn(dir.string()).empty());
 }
 
 }  // namespace
