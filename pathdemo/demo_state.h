@@ -1,5 +1,6 @@
 // What the demo keeps for the whole run: its one area, the path of the last
-// search and the endpoints of the next one.
+// search and the endpoints of the next one. The area has DemoAreaSide cells
+// per side (maze_generator.h); cell (x, y) is pixel (x, y) of the picture.
 #ifndef PATHDEMO_DEMO_STATE_H
 #define PATHDEMO_DEMO_STATE_H
 
@@ -9,8 +10,6 @@
 
 #include "maze_generator.h"
 
-// The area has DemoAreaSide cells per side; cell (x, y) is pixel (x, y) of
-// the picture.
 // Side in pixels of the square markers at path points and endpoints.
 constexpr std::int32_t MarkerSize = 3;
 // Canvas pixels per cell: pointer positions are divided by it.
