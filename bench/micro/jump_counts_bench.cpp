@@ -18,7 +18,7 @@
 #include "area_padding.h"
 #include "call_components.h"
 #include "jump_search.h"
-#include "map_file.h"
+#include "support/map_file.h"
 #include "query_sample.h"
 #include "scenario_file.h"
 

@@ -24,7 +24,7 @@
 
 #include "area_padding.h"
 #include "generated_areas.h"
-#include "map_file.h"
+#include "support/map_file.h"
 #include "query_sample.h"
 #include "random_queries.h"
 #include "scenario_file.h"

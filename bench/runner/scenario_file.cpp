@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "support/path_point_text.h"
-#include "text_lines.h"
+#include "support/text_lines.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "area_padding.h"
 #include "generated_areas.h"
-#include "map_file.h"
+#include "support/map_file.h"
 #include "query_sample.h"
 #include "random_queries.h"
 #include "scenario_file.h"
-#include "text_lines.h"
+#include "support/text_lines.h"
 
 namespace {
 

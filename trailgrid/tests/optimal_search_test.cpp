@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "area.h"
 #include "maze_generator.h"
 #include "support/grid.h"
+#include "support/map_file.h"
 #include "support/octile_costs.h"
 #include "support/owned_area.h"
 #include "support/path_check.h"
@@ -196,21 +198,15 @@ TEST(OptimalSearch, GoesOnFromCutDiagonals) {
 }
 
 // A map of the test data in an area: map cell (x, y) at (x + 1, y + 1),
-// the rest walls.
-Grid LoadMap(const std::string& name) {
-    std::ifstream in(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map");
-    std::string word;
-    std::int32_t height = 0;
-    std::int32_t width = 0;
-    in >> word >> word >> word >> height >> word >> width >> word;
-    std::int32_t side = 8;
-    while (side < width + 2 || side < height + 2) side *= 2;
-    Grid grid(side, side, true);
-    std::string row;
-    for (std::int32_t y = 0; y < height && in >> row; ++y)
-        for (std::int32_t x = 0; x < width && x < static_cast<std::int32_t>(row.size()); ++x)
-            grid.Set(x + 1, y + 1, !(row[x] == '.' || row[x] == 'G' || row[x] == 'S'));
-    return grid;
+// the rest walls; an empty grid, and a failure, when it cannot be read.
+Grid PaddedTestMap(const std::string& name) {
+    std::string error;
+    const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
+    if (!map) {
+        ADD_FAILURE() << error;
+        return Grid();
+    }
+    return PaddedGrid(*map);
 }
 
 struct Scenario {
@@ -241,7 +237,7 @@ const char* const TestMaps[] = {"arena", "Berlin_1_256", "den520d"};
 TEST(OptimalSearch, MatchesDijkstraOnRealMaps) {
     OptimalContext context;
     for (const char* name : TestMaps) {
-        const Grid grid = LoadMap(name);
+        const Grid grid = PaddedTestMap(name);
         std::mt19937 random(7);
         CompareWithReference(grid, random, 3, 24, context, name + std::string(":"));
         if (HasFatalFailure()) return;
@@ -253,7 +249,7 @@ TEST(OptimalSearch, MatchesDijkstraOnRealMaps) {
 TEST(OptimalSearch, StrictLengthsAreTheScenariosOptima) {
     OptimalContext context;
     for (const char* name : TestMaps) {
-        const Grid grid = LoadMap(name);
+        const Grid grid = PaddedTestMap(name);
         const OwnedArea area(grid);
         const AreaView view = ViewOf(area.Handle());
         const std::vector<Scenario> scenarios = LoadScenarios(name);

@@ -6,24 +6,6 @@
 
 namespace {
 
-TEST(AreaPadding, SideIsTheSmallestPowerOfTwoHoldingMapAndRing) {
-    struct Case {
-        std::int32_t width, height, side;
-        const char* why;
-    };
-    const Case cases[] = {
-        {1, 1, 8, "the library's smallest area"},
-        {6, 6, 8, "ring fills the smallest area exactly"},
-        {7, 1, 16, "one column too many for 8"},
-        {49, 49, 64, "arena"},
-        {62, 3, 64, "exactly 64 with the ring"},
-        {63, 3, 128, "one cell over 64"},
-        {256, 257, 512, "den520d, the taller side counts"},
-        {512, 512, 1024, "a 512 map needs room for its ring"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(PaddedSide(c.width, c.height), c.side) << c.why;
-}
-
 TEST(AreaPadding, MapCellsMoveOneRightAndDownInsideAWallRing) {
     struct Case {
         std::int32_t width, height;

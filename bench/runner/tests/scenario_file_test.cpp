@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "map_file.h"
+#include "support/map_file.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <trailgrid/trailgrid.h>
 
 #include "maze_generator.h"
+#include "support/map_file.h"
 #include "support/owned_area.h"
 
 namespace {
@@ -52,35 +53,6 @@ using Query = GoldenQuery;
 std::int32_t Draw(std::mt19937_64& engine, std::int32_t n) {
     return static_cast<std::int32_t>(engine() % (static_cast<std::uint64_t>(n) + 1));
 }
-
-// Reads an octile .map into an area of the smallest power-of-two side that
-// holds it inside the wall ring: map cell (x, y) is area cell (x + 1, y + 1),
-// and every cell beyond the map is a wall. '.', 'G' and 'S' are free.
-std::optional<std::int32_t> LoadMap(const std::string& path, std::vector<std::string>& rows, std::string& error) {
-    std::ifstream in(path);
-    std::string line, word;
-    std::int32_t height = 0, width = 0;
-    std::getline(in, line);
-    if (!(in >> word >> height >> word >> width >> word) || height <= 0 || width <= 0) {
-        error = path + ": not an octile map";
-        return std::nullopt;
-    }
-    std::getline(in, line);
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::getline(in, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (static_cast<std::int32_t>(line.size()) != width) {
-            error = path + ": row " + std::to_string(y) + " is not " + std::to_string(width) + " cells";
-            return std::nullopt;
-        }
-        rows.push_back(line);
-    }
-    std::int32_t side = 8;
-    while (side < std::max(width, height) + 2) side *= 2;
-    return side;
-}
-
-bool FreeMapCell(char c) { return c == '.' || c == 'G' || c == 'S'; }
 
 std::optional<std::vector<Query>> LoadQueries(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -193,29 +165,20 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         error = "no golden area " + name;
         return {};
     }
-    std::vector<std::string> rows;
-    std::int32_t side = recipe->Side;
+    std::optional<Grid> map;
     if (recipe->Kind == Source::Map) {
-        const auto mapSide = LoadMap(dataDir + "/" + name + ".map", rows, error);
-        if (!mapSide) return {};
-        side = *mapSide;
+        map = LoadMap(dataDir + "/" + name + ".map", error);
+        if (!map) return {};
     }
-    const OwnedArea area(side);
+    const OwnedArea area = map ? OwnedArea(PaddedGrid(*map)) : OwnedArea(recipe->Side);
     if (!area.Handle()) {
-        error = "no area of side " + std::to_string(side);
+        error = "no area of side " + std::to_string(area.Side());
         return {};
     }
     std::mt19937_64 engine(recipe->Seed);
     std::vector<Query> queries;
     switch (recipe->Kind) {
     case Source::Map: {
-        for (std::int32_t y = 1; y < side - 1; ++y)
-            for (std::int32_t x = 1; x < side - 1; ++x) {
-                const auto row = static_cast<std::size_t>(y - 1);
-                const auto column = static_cast<std::size_t>(x - 1);
-                if (row >= rows.size() || column >= rows[row].size() || !FreeMapCell(rows[row][column]))
-                    AddWall(x, y, area.Handle());
-            }
         auto loaded = LoadQueries(dataDir + "/" + name + ".queries", error);
         if (!loaded) return {};
         queries = std::move(*loaded);

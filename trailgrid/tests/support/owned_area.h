@@ -21,6 +21,7 @@ public:
     explicit OwnedArea(std::int32_t side) : OwnedArea(CreateArea(side), side) {}
     // The walls of cells [a square grid], the border included.
     explicit OwnedArea(const Grid& cells) : OwnedArea(cells.Width) {
+        if (!handle_) return;
         for (std::int32_t y = 0; y < side_; ++y)
             for (std::int32_t x = 0; x < side_; ++x)
                 if (cells.Wall(x, y)) AddWall(x, y, handle_);

@@ -128,3 +128,18 @@ std::vector<std::string> MapFilesIn(const std::string& folder) {
     std::sort(maps.begin(), maps.end());
     return maps;
 }
+
+std::int32_t PaddedSide(std::int32_t width, std::int32_t height) {
+    const std::int32_t needed = std::max(width, height) + 2 * MapOffset;
+    std::int32_t side = 8;
+    while (side < needed) side *= 2;
+    return side;
+}
+
+Grid PaddedGrid(const Grid& map) {
+    const std::int32_t side = PaddedSide(map.Width, map.Height);
+    Grid cells(side, side, true);
+    for (std::int32_t y = 0; y < map.Height; ++y)
+        for (std::int32_t x = 0; x < map.Width; ++x) cells.Set(x + MapOffset, y + MapOffset, map.Wall(x, y));
+    return cells;
+}

@@ -1,4 +1,4 @@
-#include "map_file.h"
+#include "support/map_file.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,24 @@ TEST(MapFile, ListsTheMapsOfAFolder) {
               (std::vector<std::string>{(dir / "a.map").string(), (dir / "b.map").string()}));
     fs::remove_all(dir);
     EXPECT_TRUE(MapFilesIn(dir.string()).empty());
+}
+
+TEST(MapFile, PaddedSideIsTheSmallestPowerOfTwoHoldingMapAndRing) {
+    struct Case {
+        std::int32_t width, height, side;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 1, 8, "the library's smallest area"},
+        {6, 6, 8, "ring fills the smallest area exactly"},
+        {7, 1, 16, "one column too many for 8"},
+        {49, 49, 64, "arena"},
+        {62, 3, 64, "exactly 64 with the ring"},
+        {63, 3, 128, "one cell over 64"},
+        {256, 257, 512, "den520d, the taller side counts"},
+        {512, 512, 1024, "a 512 map needs room for its ring"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PaddedSide(c.width, c.height), c.side) << c.why;
 }
 
 }  // namespace

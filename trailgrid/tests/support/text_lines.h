@@ -1,7 +1,7 @@
 // Line reading shared by the map and scenario parsers: numbered lines with
 // a CR before the LF dropped, and short quotations of bad input for errors.
-#ifndef TRAILGRID_BENCH_TEXT_LINES_H
-#define TRAILGRID_BENCH_TEXT_LINES_H
+#ifndef TRAILGRID_TESTS_SUPPORT_TEXT_LINES_H
+#define TRAILGRID_TESTS_SUPPORT_TEXT_LINES_H
 
 #include <cstdint>
 #include <istream>

@@ -1,7 +1,8 @@
 // Reader of the octile .map format: a four-line header ("type octile",
-// "height H", "width W", "map") and H rows of W cell characters.
-#ifndef TRAILGRID_BENCH_MAP_FILE_H
-#define TRAILGRID_BENCH_MAP_FILE_H
+// "height H", "width W", "map") and H rows of W cell characters; and where
+// a map lies in an area.
+#ifndef TRAILGRID_TESTS_SUPPORT_MAP_FILE_H
+#define TRAILGRID_TESTS_SUPPORT_MAP_FILE_H
 
 #include <cstdint>
 #include <istream>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/grid.h"
+#include "grid.h"
 
 // Largest width or height accepted; with the wall ring it fits an area of
 // side 16384 (two bitmaps of 32 MiB).
@@ -26,5 +27,15 @@ std::optional<Grid> LoadMap(const std::string& path, std::string& error);
 
 // The paths of the .map files in folder, sorted; none when it cannot be read.
 std::vector<std::string> MapFilesIn(const std::string& folder);
+
+// Map cell (x, y) lies at area cell (x + MapOffset, y + MapOffset).
+constexpr std::int32_t MapOffset = 1;
+
+// Side of the area for a map of width x height cells [1 .. MaxMapSide]: a
+// power of two, at least width + 2 and height + 2, and at least 8.
+std::int32_t PaddedSide(std::int32_t width, std::int32_t height);
+
+// The cells of that area: map at MapOffset, every other cell a wall.
+Grid PaddedGrid(const Grid& map);
 
 #endif
