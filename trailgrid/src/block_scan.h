@@ -9,16 +9,14 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "line_word.h"
 
 // 64 positions of a bitmap line from position first on, first in bit 63.
 // Positions first .. first + 56 are exact. first may lie up to 63 positions
 // before the line (the words then read the line before it or the padding).
 [[gnu::always_inline]] inline std::uint64_t LineWord(const std::uint8_t* line, std::int64_t first) {
-    std::uint64_t word;
-    std::memcpy(&word, line + (first >> 3), sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word << (first & 7);
+    return LineWordAt(line + (first >> 3)) << (first & 7);
 }
 
 // NB: a window tests the 55 positions in bits 62..8; bits 63 and 7 carry the

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
 
 #include "area.h"
+#include "line_word.h"
 
 namespace {
 
@@ -17,21 +17,11 @@ constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
 constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
 constexpr std::uint32_t NoSet = ~std::uint32_t{0};
 
-// Eight bytes of a row as one big-endian word, the lowest x in bit 63.
-// NB: memcpy keeps the load free of alignment and aliasing trouble; the
-// compiler turns it and the swap into a single load and bswap.
-inline std::uint64_t RowWordAt(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-}
-
 // The free cells of word w of row y, one bit each. NB: the last word of a
 // row may reach into the next row or the padding after the bitmap; the mask
 // counts those positions as walls.
 inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_t w) {
-    const std::uint64_t walls = RowWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
+    const std::uint64_t walls = LineWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
     const std::int64_t inside = area.Side - 64 * w;
     return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
 }

@@ -18,19 +18,9 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "area_view.h"
-
-// Eight bytes of a line as one big-endian word, the lowest position in bit 63.
-// NB: memcpy keeps the load free of alignment and aliasing trouble; the
-// compiler turns it and the swap into a single load and bswap (or movbe).
-[[gnu::always_inline]] inline std::uint64_t LineWordAt(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-}
+#include "line_word.h"
 
 // The words of lines L - 1, L and L + 1 at the same bytes of each line.
 struct LineWords {
