@@ -162,10 +162,10 @@ TEST(ScanLineTest, WordBoundaries) {
     });
 }
 
-// Row 9 (or column 9) walled from first to last: from position first the
-// free cell at last + 1 is the last position of the first forward word, from
-// first - 1 it lies in the second word; the backward words mirror that, for
-// 32-bit and for 64-bit words.
+// Row 9 (or column 9) walled from first to last. On side 128, from position
+// first the free cell at last + 1 is the last position of the first forward
+// word, from first - 1 it lies in the second word; the backward words mirror
+// that. On side 64 the same events lie inside the first word.
 TEST(ScanLineTest, EventsAtTheEndOfTheFirstWord) {
     struct Words {
         std::int32_t side, forwardFirst, forwardLast, backwardFirst, backwardLast;
