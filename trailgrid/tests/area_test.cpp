@@ -63,10 +63,7 @@ TEST(CreateArea, NotAPowerOfTwoIsReportedAndStillUsedWhenAMultipleOf8) {
     MessageRecorder recorder;
     AreaHandle area = CreateArea(24);
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(recorder.messages,
-              (std::vector<Message>{{"Error",
-                                     "The new area's size has to be a power of 2 !! ( ie "
-                                     "16,32,64,128,256,512,1024 etc... )"}}));
+    EXPECT_EQ(recorder.messages, (std::vector<Message>{NotPowerOfTwoMessage}));
     EXPECT_EQ(area->BytesPerRow, 3);
     EXPECT_EQ(IsWall(23, 10, area), 1);
     EXPECT_EQ(IsWall(10, 23, area), 1);
@@ -76,9 +73,7 @@ TEST(CreateArea, NotAPowerOfTwoIsReportedAndStillUsedWhenAMultipleOf8) {
 }
 
 TEST(CreateArea, UnusableSidesAreRefusedWithTheirMessages) {
-    const std::string powerText =
-        "The new area's size has to be a power of 2 !! ( ie 16,32,64,128,256,512,1024 etc... )";
-    const Message power{"Error", powerText};
+    const Message& power = NotPowerOfTwoMessage;
     const Message memory{"error", "can't allocate memory to CreateArea"};
     struct Case {
         std::int32_t side;

@@ -9,6 +9,7 @@
 
 #include "area.h"
 #include "scan.h"
+#include "support/message_recorder.h"
 #include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 #include "wide_code.h"
@@ -117,7 +118,8 @@ TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
         int areas;
         int startsPerArea;  // 0 for every inner cell
     };
-    SetMessageHandler([](const char*, const char*, void*) {}, nullptr);  // side 24 is no power of two
+    const MessageRecorder recorder;
+    int notPowersOfTwo = 0;
     int reported = 0;
     std::uint32_t seed = 1;
     for (const Setting setting : {Setting{16, 30, 0}, Setting{24, 20, 0}, Setting{64, 12, 0}, Setting{256, 6, 3000},
@@ -127,6 +129,7 @@ TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
             const std::int32_t side = setting.side;
             const std::uint32_t density = random() % 50;  // percent
             const OwnedArea area(side);
+            notPowersOfTwo += (side & (side - 1)) != 0;
             for (std::int32_t y = 1; y < side - 1; ++y)
                 for (std::int32_t x = 1; x < side - 1; ++x)
                     if (random() % 100 < density) AddWall(x, y, area.Handle());
@@ -156,8 +159,8 @@ TEST(DiagonalRun, MatchesFreshScansAtEveryCell) {
             }
         }
     }
-    SetMessageHandler(nullptr, nullptr);
     EXPECT_EQ(reported, 0);
+    EXPECT_EQ(recorder.messages, std::vector<MessageRecorder::Message>(notPowersOfTwo, NotPowerOfTwoMessage));
 }
 
 }  // namespace

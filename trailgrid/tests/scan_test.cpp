@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "area.h"
+#include "support/message_recorder.h"
 #include "support/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
@@ -42,16 +43,6 @@ public:
 
 private:
     OwnedArea area_;
-};
-
-// Drops the library's messages while it lives: side 24 reports that it is no
-// power of two, and the scans are tested on it for its odd line stride.
-class QuietMessages {
-public:
-    QuietMessages() { SetMessageHandler([](const char*, const char*, void*) {}, nullptr); }
-    ~QuietMessages() { SetMessageHandler(nullptr, nullptr); }
-    QuietMessages(const QuietMessages&) = delete;
-    QuietMessages& operator=(const QuietMessages&) = delete;
 };
 
 struct Case {
@@ -197,7 +188,8 @@ TEST(ScanLineTest, EventsAtTheEndOfTheFirstWord) {
 // Starts on the border read up to one line and 7 bytes outside the bitmap;
 // under AddressSanitizer this shows that the padding covers every such load.
 TEST(ScanLineTest, BorderStartsAreWalls) {
-    const QuietMessages quiet;
+    // Side 24, no power of two, is tested for its odd line stride.
+    const MessageRecorder recorder;
     for (const std::int32_t side : {16, 24, 64, 256}) {
         const ScanArea area(side, {});
         const std::int32_t last = side - 1;
@@ -214,6 +206,7 @@ TEST(ScanLineTest, BorderStartsAreWalls) {
             }
         }
     }
+    EXPECT_EQ(recorder.messages, (std::vector<MessageRecorder::Message>{NotPowerOfTwoMessage}));
 }
 
 // Where a walk ends under the rule, found cell by cell: at the start when it
@@ -260,8 +253,9 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
         int sampledLines;  // per bitmap; 0 for every line
     };
     int reported = 0;
-    const QuietMessages quiet;
+    const MessageRecorder recorder;
     std::uint32_t seed = 1;
+    int notPowersOfTwo = 0;
     for (const Setting setting : {Setting{16, 40, 0}, Setting{24, 20, 0}, Setting{32, 20, 0}, Setting{64, 12, 0},
                                   Setting{128, 6, 24}, Setting{256, 4, 12}, Setting{512, 3, 6},
                                   Setting{1024, 2, 3}}) {
@@ -270,6 +264,7 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
             const std::int32_t side = setting.side;
             const std::uint32_t density = random() % 61;  // percent
             const ScanArea area(side, {});
+            notPowersOfTwo += (side & (side - 1)) != 0;
             for (std::int32_t y = 1; y < side - 1; ++y) {
                 for (std::int32_t x = 1; x < side - 1; ++x) {
                     if (random() % 100 < density) AddWall(x, y, area.Handle());
@@ -312,6 +307,7 @@ TEST(ScanLineTest, MatchesCellByCellRule) {
         }
     }
     EXPECT_EQ(reported, 0);
+    EXPECT_EQ(recorder.messages, std::vector<MessageRecorder::Message>(notPowersOfTwo, NotPowerOfTwoMessage));
 }
 
 }  // namespace

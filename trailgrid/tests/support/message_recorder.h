@@ -23,4 +23,8 @@ private:
     }
 };
 
+// What CreateArea says of a side that is no power of two.
+inline const MessageRecorder::Message NotPowerOfTwoMessage{
+    "Error", "The new area's size has to be a power of 2 !! ( ie 16,32,64,128,256,512,1024 etc... )"};
+
 #endif
