@@ -11,6 +11,7 @@
 #include "support/grid.h"
 #include "support/message_recorder.h"
 #include "support/owned_area.h"
+#include "support/path_point_text.h"
 #include "support/reachable.h"
 
 namespace {
@@ -23,12 +24,6 @@ struct NamedSearch {
 };
 
 constexpr NamedSearch Searches[] = {{JPS_ONLY, "JPS_ONLY"}, {JPS_pathfind, "JPS_pathfind"}, {A_pathfind, "A_pathfind"}};
-
-std::vector<std::pair<int, int>> Points(const PathList& path) {
-    std::vector<std::pair<int, int>> points;
-    for (const PathPoint& p : path) points.emplace_back(p.X, p.Y);
-    return points;
-}
 
 // Endpoints on the ring or beyond it would send the scans outside the
 // bitmaps; they are refused before anything is read.
@@ -76,8 +71,8 @@ TEST(Searches, BadEndpointsGiveAPlainResultAndTouchNothing) {
             EXPECT_EQ(search.run(c.start.X, c.start.Y, c.goal.X, c.goal.Y, area, &path), expected);
             if (expected) {
                 ASSERT_FALSE(path.empty());
-                EXPECT_EQ(Points(path).front(), std::make_pair(c.start.X, c.start.Y));
-                EXPECT_EQ(Points(path).back(), std::make_pair(c.goal.X, c.goal.Y));
+                EXPECT_EQ(path.front(), c.start);
+                EXPECT_EQ(path.back(), c.goal);
             } else {
                 EXPECT_TRUE(path.empty());
             }
@@ -116,8 +111,9 @@ TEST(Searches, WorkOnTheSmallestSideAndOnSidesThatAreNoPowerOfTwo) {
                         << search.name << " side " << side << " seed " << side << " grid " << grid << " from "
                         << start.X << "," << start.Y << " to " << goal.X << "," << goal.Y;
                     if (found) {
-                        EXPECT_EQ(Points(path).front(), std::make_pair(start.X, start.Y));
-                        EXPECT_EQ(Points(path).back(), std::make_pair(goal.X, goal.Y));
+                        ASSERT_FALSE(path.empty()) << search.name;
+                        EXPECT_EQ(path.front(), start) << search.name;
+                        EXPECT_EQ(path.back(), goal) << search.name;
                     }
                 }
             }
