@@ -91,6 +91,13 @@ std::string Describe(const trailgrid::Query& q) {
     return Cell(q.StartX, q.StartY) + " to " + Cell(q.GoalX, q.GoalY);
 }
 
+// How a call's text names the area it ran on.
+std::string AreaText(bool live, std::int32_t side) {
+    return live ? ", side " + std::to_string(side) : ", null area";
+}
+
+CornerRule RuleOf(const Call& call) { return call.strict ? CornerRule::Strict : CornerRule::Corner; }
+
 // Whether path holds exactly the count points from points on.
 bool SamePoints(const PathList& path, const PathPoint* points, std::size_t count) {
     if (path.size() != count) return false;
@@ -142,6 +149,8 @@ private:
     }
 
     void Select(AreaHandle handle);
+    // The messages recorded since the last look, which it forgets.
+    std::vector<Message> TakeMessages() { return std::exchange(messages_, {}); }
     // describe() names the call; it only runs when the messages differ.
     template <typename Describe>
     void ExpectMessages(const std::vector<Message>& expected, Describe describe);
@@ -316,7 +325,7 @@ void Session::RunSearch(const Call& call) {
     const char* name = jpsOnly ? "JPS_ONLY" : jpsPathfind ? "JPS_pathfind" : "A_pathfind";
     const Search search = jpsOnly ? JPS_ONLY : jpsPathfind ? JPS_pathfind : A_pathfind;
     const std::string text = std::string(name) + "(" + Cell(start.X, start.Y) + " to " + Cell(goal.X, goal.Y) +
-                             (area ? ", side " + std::to_string(side) : ", null area") +
+                             AreaText(area != nullptr, side) +
                              (call.withList ? ")" : ", null list)");
 
     // A point left from before, which the search must clear away.
@@ -347,7 +356,7 @@ void Session::RunSearch(const Call& call) {
     if (model.Wall(goal.X, goal.Y)) {
         // A* never enters a wall; a straight scan of the jump point search may stop on it.
         if (call.kind == CallKind::AStar && found) Fail(text + ": entered a goal on a wall");
-        if (list && found && (path_.front().X != start.X || path_.front().Y != start.Y ||
+        if (list && found && (path_.empty() || path_.front().X != start.X || path_.front().Y != start.Y ||
                               path_.back().X != goal.X || path_.back().Y != goal.Y))
             Fail(text + ": the path does not run from the start to the goal");
         return;
@@ -378,7 +387,7 @@ LiveArea* Session::AreaOf(const LiveSearcher& searcher) {
 void Session::MakeSearcher(const Call& call) {
     LiveArea* area = Pick(call.area);
     AreaHandle handle = area ? area->handle : nullptr;
-    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    const CornerRule rule = RuleOf(call);
     trailgrid::Searcher made(handle, rule);
     ExpectMessages({}, [] { return "Searcher()"; });
     if (made.Area() != handle || made.Rule() != rule) Fail("Searcher(): does not hold its area and rule");
@@ -400,11 +409,11 @@ void Session::SearcherSearch(const Call& call) {
     const std::int32_t side = area ? area->model.Side() : NullHandleSide;
     const trailgrid::Query q{call.x.On(side), call.y.On(side), call.goalX.On(side), call.goalY.On(side)};
     const auto kind = static_cast<SearchKind>(call.searchKind);
-    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    const CornerRule rule = RuleOf(call);
     searcher.searcher.SetRule(rule);
     if (searcher.searcher.Rule() != rule) Fail("Searcher::SetRule: the rule did not change");
     const std::string text = std::string("Searcher::") + (call.byKind ? "Search " : "") + KindNames[call.searchKind] +
-                             "(" + Describe(q) + (area ? ", side " + std::to_string(side) : ", null area") +
+                             "(" + Describe(q) + AreaText(area != nullptr, side) +
                              (call.strict ? ", strict" : ", corner") + (call.withList ? ")" : ", null list)");
 
     path_.Insert() = PathPoint{-7, -7};
@@ -424,8 +433,7 @@ void Session::SearcherSearch(const Call& call) {
         default: result = s.OptimalCells(q.StartX, q.StartY, q.GoalX, q.GoalY, list, lengthOut); break;
         }
     }
-    std::vector<Message> messages = std::move(messages_);
-    messages_.clear();
+    std::vector<Message> messages = TakeMessages();
     ++reach.searches[call.searchKind];
     reach.found[call.searchKind] += result == SearchResult::Found;
     if (static_cast<std::int32_t>(result) < 0 || static_cast<std::int32_t>(result) > 4)
@@ -551,10 +559,10 @@ void Session::Batch(const Call& call) {
         queries.push_back({c[0].On(side), c[1].On(side), c[2].On(side), c[3].On(side)});
     }
     const auto kind = static_cast<SearchKind>(call.searchKind);
-    const CornerRule rule = call.strict ? CornerRule::Strict : CornerRule::Corner;
+    const CornerRule rule = RuleOf(call);
     std::string text = std::string("SearchBatch(") + KindNames[call.searchKind] + ", " +
                        std::to_string(queries.size()) + " queries, " + std::to_string(call.threads) + " threads" +
-                       (area ? ", side " + std::to_string(side) : ", null area") +
+                       AreaText(area != nullptr, side) +
                        (call.strict ? ", strict)" : ", corner)");
     for (const trailgrid::Query& q : queries) text += " [" + Describe(q) + "]";
 
@@ -563,8 +571,7 @@ void Session::Batch(const Call& call) {
     const std::size_t used = trailgrid::SearchBatch(area ? area->handle : nullptr,
                                                     queries.empty() ? nullptr : queries.data(), queries.size(),
                                                     kind, call.threads, results, rule);
-    std::vector<Message> messages = std::move(messages_);
-    messages_.clear();
+    std::vector<Message> messages = TakeMessages();
     ++reach.batches;
     reach.batchQueries += queries.size();
     reach.twoThreadBatches += used > 1;
@@ -586,7 +593,6 @@ void Session::Batch(const Call& call) {
         if (results.Offsets[i] > results.Offsets[i + 1]) Fail(text + ": the offsets go down");
 
     trailgrid::Searcher alone(area->handle, rule);
-    std::vector<Message> aloneMessages;
     for (std::size_t i = 0; i < count; ++i) {
         double length = 0;
         const SearchResult result = alone.Search(kind, queries[i], &path_, &length);
@@ -602,8 +608,7 @@ void Session::Batch(const Call& call) {
                                           : points != 0)
             Fail(query + ": another path than alone");
     }
-    aloneMessages = std::move(messages_);
-    messages_.clear();
+    std::vector<Message> aloneMessages = TakeMessages();
     std::sort(messages.begin(), messages.end());
     std::sort(aloneMessages.begin(), aloneMessages.end());
     if (messages != aloneMessages) Fail(text + ": other messages than the queries raise alone");
