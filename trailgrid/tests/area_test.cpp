@@ -196,6 +196,19 @@ TEST(DeleteArea, ReturnsTheRecordThatBecomesCurrent) {
     EXPECT_EQ(DeleteArea(c), nullptr);
 }
 
+// The list's order, not the order of creation: a new area goes right after
+// the current one, which an export on an older area makes that one.
+TEST(DeleteArea, ReturnsTheAreaBeforeItInTheListNotTheOneMadeBefore) {
+    AreaHandle a = CreateArea(16);
+    AreaHandle b = CreateArea(16);
+    EXPECT_EQ(IsWall(1, 1, a), 0);
+    AreaHandle c = CreateArea(16);  // the list: a, c, b
+    EXPECT_EQ(DeleteArea(nullptr), c) << "the new area is current";
+    EXPECT_EQ(DeleteArea(c), a) << "the one before it in the list, not b, made just before it";
+    EXPECT_EQ(DeleteArea(a), b) << "the first area: the one after it";
+    EXPECT_EQ(DeleteArea(b), nullptr);
+}
+
 struct RegistryCase {
     std::uint32_t seed;
     int areas;          // created in all

@@ -215,10 +215,12 @@ TRAILGRID_API void SetMessageHandler(TrailgridMessageHandler handler, void* cont
 // allocated or the side is below 8 or not a multiple of 8.
 TRAILGRID_API AreaHandle CreateArea(std::int32_t side);
 
-// Releases the area [a live handle]. Returns the area that is current in the
-// registry afterwards (the one created before it, else the one after it), or
-// 0 when no area is left. A null handle deletes nothing and returns the
-// current area. Areas left when the library is unloaded are released then.
+// Releases the area [a live handle]. The library keeps its areas in one
+// list, where a new area goes right after the current one: the last one
+// created or passed to an export. Returns the area before the deleted one
+// in that list, else the one after it, which becomes current; 0 when no
+// area is left. A null handle deletes nothing and returns the current area.
+// Areas left when the library is unloaded are released then.
 TRAILGRID_API AreaHandle DeleteArea(AreaHandle area);
 
 // Makes cell (x, y) a wall [0 <= x, y < side]. Outside the area, or with a
