@@ -22,8 +22,6 @@
 // refused and reports the largest k that was accepted on this machine.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -33,70 +31,9 @@
 #include <vector>
 
 #include "maze_generator.h"
+#include "support/counting_malloc.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
-
-namespace {
-
-// Blocks handed out by the allocator and not yet given back, counted by the
-// allocation functions below; atomic, since batch calls allocate on threads
-// of their own.
-std::atomic<std::int64_t> liveBlocks{0};
-
-}  // namespace
-
-// NB: these replace the C library's allocation functions for the whole
-// process, the library and its components included, and pass each call on
-// to the C library's own implementation. Under AddressSanitizer the
-// sanitizer's allocator must stay in place, and the count stays 0.
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-
-void* Counted(void* block) {
-    if (block) liveBlocks.fetch_add(1, std::memory_order_relaxed);
-    return block;
-}
-
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void* __libc_valloc(std::size_t size);
-void* __libc_pvalloc(std::size_t size);
-void __libc_free(void* block);
-
-void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
-void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
-void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
-void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
-void* valloc(std::size_t size) { return Counted(__libc_valloc(size)); }
-void* pvalloc(std::size_t size) { return Counted(__libc_pvalloc(size)); }
-
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-    void* block = memalign(alignment, size);
-    if (!block) return ENOMEM;
-    *out = block;
-    return 0;
-}
-
-void* realloc(void* block, std::size_t size) {
-    void* moved = __libc_realloc(block, size);
-    if (!block) return Counted(moved);
-    // A size of 0 frees the block and gives null.
-    if (size == 0 && !moved) liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-    return moved;
-}
-
-void free(void* block) {
-    if (block) liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-    __libc_free(block);
-}
-}  // extern "C"
-#endif
 
 namespace {
 
