@@ -49,12 +49,21 @@ struct TrailgridHash {
 
 namespace {
 
-struct KeptTable {
-    TrailgridHash* Table = nullptr;
-    ~KeptTable();
+// NB: the kept table and whether its thread is ending are trivially
+// destructible, so that destructors that run after the release below as the
+// thread ends (a thread_local Searcher's) may still read them; a table freed
+// then is released, not kept for a thread that has ended.
+thread_local TrailgridHash* keptTable = nullptr;
+thread_local bool threadEnding = false;
+
+// Releases the kept table as its thread ends. Armed when a table is kept,
+// so that an owner of a table made before then ends before it does.
+struct KeptTableRelease {
+    ~KeptTableRelease();
+    void Arm() {}
 };
 
-thread_local KeptTable kept;
+thread_local KeptTableRelease keptTableRelease;
 
 void Release(TrailgridHash* table) {
     for (std::uint64_t i = 0; i < table->PageCount; ++i) std::free(table->Pages[table->UsedPages[i]]);
@@ -65,8 +74,10 @@ void Release(TrailgridHash* table) {
     std::free(table);
 }
 
-KeptTable::~KeptTable() {
-    if (Table) Release(Table);
+KeptTableRelease::~KeptTableRelease() {
+    if (keptTable) Release(keptTable);
+    keptTable = nullptr;
+    threadEnding = true;
 }
 
 bool InSide(const TrailgridHash* table, std::int32_t x, std::int32_t y) {
@@ -145,8 +156,8 @@ void Reset(TrailgridHash* table) {
 
 extern "C" TRAILGRID_HASH_API HashHandle Hash_New(std::int32_t, std::int32_t, std::int32_t side) {
     if (side < 1 || FaultPoint(FaultSite::HashNew)) return nullptr;
-    if (TrailgridHash* table = kept.Table) {
-        kept.Table = nullptr;
+    if (TrailgridHash* table = keptTable) {
+        keptTable = nullptr;
         if (table->Side == side) return table;
         Release(table);
     }
@@ -189,12 +200,13 @@ extern "C" TRAILGRID_HASH_API SearchNode* Hash_Search(HashHandle table, std::int
 
 extern "C" TRAILGRID_HASH_API void Hash_Free(HashHandle table) {
     if (!table) return;
-    if (kept.Table || table->PageCount > LargestKeptPages) {
+    if (keptTable || threadEnding || table->PageCount > LargestKeptPages) {
         Release(table);
         return;
     }
     Reset(table);
-    kept.Table = table;
+    keptTableRelease.Arm();
+    keptTable = table;
 }
 
 extern "C" TRAILGRID_HASH_API void Hash_Clear(HashHandle table) {

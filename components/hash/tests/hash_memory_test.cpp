@@ -1,10 +1,12 @@
 // What a freed table leaves behind: its memory stays with its thread for the
 // next table of the same side, so that the exports, which make and free a
-// table per search, pay neither for allocating nor for clearing one.
+// table per search, pay neither for allocating nor for clearing one; and
+// none of it outlives the thread.
 #include "trailgrid/hash.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "support/counting_malloc.h"
@@ -37,6 +39,43 @@ TEST(HashMemory, AFreedTableStaysWithItsThreadForItsSide) {
         EXPECT_GT(AllocationsOfATable(512), 0) << "the side before, whose table the other side replaced";
     }).join();
     std::thread([] { EXPECT_GT(AllocationsOfATable(512), 0) << "another thread"; }).join();
+}
+
+// A table that a thread_local owner frees as its thread ends, after the
+// thread's kept table was released, is released too: a thread that has
+// ended keeps nothing. The owner is made before the thread's first table,
+// so that its destructor runs after whatever the table's thread set up.
+TEST(HashMemory, ATableFreedAsItsThreadEndsIsReleased) {
+    if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    struct Owner {
+        HashHandle table = nullptr;
+        ~Owner() { Hash_Free(table); }
+    };
+    // NB: the C library keeps the stack of an ended thread, and a block that
+    // goes with it, for the next thread; one thread first, so that the block
+    // is counted before.
+    std::thread([] {}).join();
+    const std::int64_t before = liveBlocks.load();
+    std::thread([] {
+        thread_local Owner owner;
+        owner.table = Hash_New(51, 15, 512);
+        ASSERT_NE(Add(owner.table, 5, 5), nullptr);
+    }).join();
+    EXPECT_EQ(liveBlocks.load(), before) << "the owner's table";
+    std::thread([] {
+        thread_local Owner first;
+        HashHandle kept = Hash_New(51, 15, 512);
+        ASSERT_NE(Add(kept, 5, 5), nullptr);
+        Hash_Free(kept);
+        first.table = Hash_New(51, 15, 512);
+    }).join();
+    EXPECT_EQ(liveBlocks.load(), before) << "a kept table taken again by an owner";
+    std::thread([] {
+        HashHandle table = Hash_New(51, 15, 512);
+        ASSERT_NE(Add(table, 5, 5), nullptr);
+        Hash_Free(table);
+    }).join();
+    EXPECT_EQ(liveBlocks.load(), before) << "the kept table of an ended thread";
 }
 
 }  // namespace
