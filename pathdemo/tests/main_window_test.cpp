@@ -333,12 +333,7 @@ void MainWindowTest::startPathfindingAfterStartUpRunsJumpPointsOnly() {
     QCOMPARE(demo.timeLabel()->text(), ElapsedTimeText(demo.state.lastElapsedMs));
 }
 
-void MainWindowTest::randomPointsPicksAndRuns_data() {
-    QTest::addColumn<int>("search");
-    QTest::newRow("JPS_ONLY") << int(JumpPointsOnly);
-    QTest::newRow("JPS_pathfind") << int(JumpPointsAllCells);
-    QTest::newRow("A_pathfind") << int(AStar);
-}
+void MainWindowTest::randomPointsPicksAndRuns_data() { AddSearchRows(); }
 
 void MainWindowTest::randomPointsPicksAndRuns() {
     QFETCH(int, search);

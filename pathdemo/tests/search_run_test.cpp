@@ -134,12 +134,7 @@ void SearchRunTest::drawPath() {
     DeleteArea(area);
 }
 
-void SearchRunTest::runSearchDrawsTheFoundPath_data() {
-    QTest::addColumn<int>("search");
-    QTest::newRow("JPS_ONLY") << int(JumpPointsOnly);
-    QTest::newRow("JPS_pathfind") << int(JumpPointsAllCells);
-    QTest::newRow("A_pathfind") << int(AStar);
-}
+void SearchRunTest::runSearchDrawsTheFoundPath_data() { AddSearchRows(); }
 
 // A barrier forces a bend; a point left in the list from an earlier run
 // must not be drawn.

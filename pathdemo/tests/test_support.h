@@ -1,5 +1,6 @@
-// Shared by the demo's tests: a recorder in place of the modal boxes, and
-// picture comparisons that name the first pixel that differs.
+// Shared by the demo's tests: a recorder in place of the modal boxes,
+// picture comparisons that name the first pixel that differs, and the rows
+// of the three searches.
 #ifndef PATHDEMO_TESTS_TEST_SUPPORT_H
 #define PATHDEMO_TESTS_TEST_SUPPORT_H
 
@@ -9,9 +10,11 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QTest>
 
 #include "message_box.h"
 #include "picture.h"
+#include "search_run.h"
 
 Q_DECLARE_METATYPE(Cell)
 
@@ -65,6 +68,15 @@ inline QString FirstDifference(const QImage& actual, const QImage& expected) {
                     .arg(PixelAt(actual, x, y) & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
                     .arg(PixelAt(expected, x, y) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     return QString();
+}
+
+// The column "search" of a data-driven test: one row per search of the
+// demo's choice box, named after its export.
+inline void AddSearchRows() {
+    QTest::addColumn<int>("search");
+    QTest::newRow("JPS_ONLY") << int(JumpPointsOnly);
+    QTest::newRow("JPS_pathfind") << int(JumpPointsAllCells);
+    QTest::newRow("A_pathfind") << int(AStar);
 }
 
 #define COMPARE_PICTURES(actual, expected)                                     \
