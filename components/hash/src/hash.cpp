@@ -56,8 +56,9 @@ namespace {
 thread_local TrailgridHash* keptTable = nullptr;
 thread_local bool threadEnding = false;
 
-// Releases the kept table as its thread ends. Armed when a table is kept,
-// so that an owner of a table made before then ends before it does.
+// Releases the kept table as its thread ends. Armed only when a table is
+// kept: thread_locals made after that end before it and may still leave it
+// a table; those made before end after it and find the thread ending.
 struct KeptTableRelease {
     ~KeptTableRelease();
     void Arm() {}
