@@ -15,28 +15,28 @@
 #include <vector>
 
 #include "area.h"
-#include "area_padding.h"
 #include "call_components.h"
 #include "jump_search.h"
 #include "support/map_file.h"
-#include "query_sample.h"
-#include "scenario_file.h"
+#include "workload_builder.h"
 
 namespace {
 
 constexpr std::int64_t SampledQueries = 300;
 
 void CountMap(benchmark::State& state, const std::string& path) {
+    Options options;
+    options.MapPath = path;
+    options.Sample = SampledQueries;
     std::string error;
-    const auto map = LoadMap(path, error);
-    const auto scenario = map ? LoadScenario(path + ".scen", *map, path, error) : std::nullopt;
-    auto area = scenario ? PadIntoArea(*map, error) : std::nullopt;
-    if (!area) {
+    const auto workload = BuildWorkload(options, error);
+    if (!workload) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::vector<Query> queries = SampleQueries(*scenario, SampledQueries);
-    const AreaView view = ViewOf(area->Handle());
+    const std::vector<Query>& queries = workload->Queries;
+    const std::int32_t offset = workload->Offset;
+    const AreaView view = ViewOf(workload->Area.Handle());
     JumpCounts counts;
     for (auto _ : state) {
         counts = JumpCounts{};
@@ -48,7 +48,7 @@ void CountMap(benchmark::State& state, const std::string& path) {
                 state.SkipWithError("the components could not be made");
                 return;
             }
-            CountJumpPath(view, q.StartX + MapOffset, q.StartY + MapOffset, q.GoalX + MapOffset, q.GoalY + MapOffset,
+            CountJumpPath(view, q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset,
                           components.Table, components.Heap, counts);
         }
     }

@@ -22,14 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "area_padding.h"
 #include "generated_areas.h"
-#include "support/map_file.h"
-#include "query_sample.h"
 #include "random_queries.h"
-#include "scenario_file.h"
+#include "support/map_file.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/trailgrid.h"
+#include "workload_builder.h"
 
 namespace {
 
@@ -81,20 +79,19 @@ std::vector<Query> RandomPairs(const OwnedArea& area) { return RandomQueries(are
 
 std::unique_ptr<Layout> Build(const LayoutRecipe& recipe, std::string& error) {
     if (recipe.Kind == LayoutRecipe::MapFile) {
-        auto map = LoadMap(recipe.Path, error);
-        if (!map) return nullptr;
-        auto scenario = LoadScenario(recipe.Path + ".scen", *map, recipe.Path, error);
-        if (!scenario) return nullptr;
-        auto area = PadIntoArea(*map, error);
-        if (!area) return nullptr;
-        std::vector<Query> queries = SampleQueries(*scenario, QueriesPerLayout);
+        Options options;
+        options.MapPath = recipe.Path;
+        options.Sample = QueriesPerLayout;
+        auto workload = BuildWorkload(options, error);
+        if (!workload) return nullptr;
+        std::vector<Query> queries = std::move(workload->Queries);
         for (Query& q : queries) {
-            q.StartX += MapOffset;
-            q.StartY += MapOffset;
-            q.GoalX += MapOffset;
-            q.GoalY += MapOffset;
+            q.StartX += workload->Offset;
+            q.StartY += workload->Offset;
+            q.GoalX += workload->Offset;
+            q.GoalY += workload->Offset;
         }
-        return std::make_unique<Layout>(Layout{recipe.Name, std::move(*area), std::move(queries)});
+        return std::make_unique<Layout>(Layout{recipe.Name, std::move(workload->Area), std::move(queries)});
     }
     auto area = recipe.Kind == LayoutRecipe::DemoMaze ? MazeArea(recipe.Parameter, Seed, error)
                                                       : RandomWallArea(recipe.Parameter, Seed, error);
