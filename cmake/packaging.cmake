@@ -29,6 +29,18 @@ if(TRAILGRID_PACKAGING)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
   endforeach()
+  # The programs' manual pages, compressed the same way.
+  foreach(entry IN ITEMS runner:trailgrid-bench demo:pathdemo)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 component)
+    list(GET entry 1 program)
+    if(TARGET ${program})
+      set(page ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
+      execute_process(COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/${program}.1
+        OUTPUT_FILE ${page} COMMAND_ERROR_IS_FATAL ANY)
+      install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component} EXCLUDE_FROM_ALL)
+    endif()
+  endforeach()
 endif()
 
 set(CPACK_GENERATOR DEB)
