@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "area.h"
+#include "area/area.h"
 #include "call_decoder.h"
 #include "reference_area.h"
 #include "support/octile_costs.h"

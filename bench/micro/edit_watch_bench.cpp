@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "area.h"
-#include "edit_watch.h"
+#include "area/area.h"
+#include "area/edit_watch.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 

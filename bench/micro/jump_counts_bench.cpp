@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "area.h"
-#include "call_components.h"
-#include "jump_search.h"
+#include "area/area.h"
+#include "classic/call_components.h"
+#include "classic/jump_search.h"
 #include "support/map_file.h"
 #include "workload_builder.h"
 

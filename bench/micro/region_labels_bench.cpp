@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "area.h"
+#include "area/area.h"
 #include "maze_generator.h"
-#include "region_labels.h"
+#include "area/region_labels.h"
 
 namespace {
 

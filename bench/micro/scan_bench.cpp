@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "area.h"
+#include "area/area.h"
 #include "maze_generator.h"
-#include "scan.h"
+#include "scan/scan.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

@@ -1,0 +1,405 @@
+#include "area/region_labels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <new>
+#include <numeric>
+#include <unordered_map>
+#include <utility>
+
+#include "area/area.h"
+#include "base/line_word.h"
+
+namespace {
+
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
+constexpr std::uint32_t NoSet = ~std::uint32_t{0};
+
+// The free cells of word w of row y, one bit each. NB: the last word of a
+// row may reach into the next row or the padding after the bitmap; the mask
+// counts those positions as walls.
+inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_t w) {
+    const std::uint64_t walls = LineWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
+    const std::int64_t inside = area.Side - 64 * w;
+    return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
+}
+
+// The first cells of the runs of a word: free cells whose left neighbour
+// (the bit above, or bit 0 of the word before: carried) is a wall.
+inline std::uint64_t FirstCells(std::uint64_t free, std::uint64_t carried) {
+    return free & ~((free >> 1) | (carried << 63));
+}
+
+// The run of cell b of word i, counted over the whole area [the cell free
+// when labelled].
+[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts,
+                                                 std::int64_t i, int b) {
+    return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
+}
+
+// Joins the sets of runs a and b by Rem's union-find with splicing: both
+// walk up at once, the higher one hooked below the lower as they go, and the
+// walk ends where they meet. NB: a link always points to a lower run, so
+// every run links to a run before it; the region numbering relies on that.
+inline void JoinRuns(std::uint32_t* links, std::uint32_t a, std::uint32_t b) {
+    while (links[a] != links[b]) {
+        if (links[a] < links[b]) std::swap(a, b);
+        const std::uint32_t next = links[a];
+        if (next == a) {
+            links[a] = links[b];
+            return;
+        }
+        links[a] = links[b];
+        a = next;
+    }
+}
+
+// Joins the runs of row y to those of the row above wherever they share a
+// column, once for each stretch of shared columns: runs that touch only at
+// a corner stay apart.
+[[gnu::always_inline]] inline void JoinToRowAbove(RegionLabels& labels, std::int64_t y) {
+    const std::int64_t words = labels.WordsPerRow;
+    const std::uint64_t* free = labels.Free.data();
+    const std::uint64_t* runStarts = labels.RunStarts.data();
+    const std::uint32_t* runsBefore = labels.RunsBefore.data();
+    std::uint32_t* links = labels.RunSets.data();
+    std::uint64_t carried = 0;
+    for (std::int64_t w = 0; w < words; ++w) {
+        const std::int64_t below = y * words + w;
+        const std::int64_t above = below - words;
+        const std::uint64_t shared = free[above] & free[below];
+        std::uint64_t contacts = FirstCells(shared, carried);
+        carried = shared & 1;
+        while (contacts) {
+            const int b = std::countl_zero(contacts);
+            contacts ^= FirstCell >> b;
+            JoinRuns(links, RunOf(runsBefore, runStarts, above, b), RunOf(runsBefore, runStarts, below, b));
+        }
+    }
+}
+
+bool IsFree(const AreaView& area, std::int32_t x, std::int32_t y) {
+    return InArea(x, y, area.Side) && !WallAt(area, x, y);
+}
+
+std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(labels.WordsPerRow) * 64 +
+           static_cast<std::uint64_t>(x);
+}
+
+// The set of a free cell: its run's when it was free at the relabel and has
+// stayed so, else the one it got when freed; NoSet when it has none, which
+// fresh labels never show. Reads only, so that many threads may ask at once.
+std::uint32_t SetOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    const std::int64_t i = y * labels.WordsPerRow + (x >> 6);
+    const int b = x & 63;
+    if (labels.Free[i] & (FirstCell >> b))
+        return labels.RunSets[RunOf(labels.RunsBefore.data(), labels.RunStarts.data(), i, b)];
+    const auto freed = labels.Freed.find(CellKey(labels, x, y));
+    return freed == labels.Freed.end() ? NoSet : freed->second;
+}
+
+// The region of a set. Reads only, so that many threads may ask at once.
+std::uint32_t RegionOf(const RegionLabels& labels, std::uint32_t set) {
+    while (labels.Parent[set] != set) set = labels.Parent[set];
+    return set;
+}
+
+// The region of a set, halving the path to it: only while editing.
+std::uint32_t FindRegion(RegionLabels& labels, std::uint32_t set) {
+    while (labels.Parent[set] != set) {
+        labels.Parent[set] = labels.Parent[labels.Parent[set]];
+        set = labels.Parent[set];
+    }
+    return set;
+}
+
+// Joins two regions by rank, which bounds every path to about log2 of the
+// sets, and returns the joined one.
+std::uint32_t UniteRegions(RegionLabels& labels, std::uint32_t a, std::uint32_t b) {
+    if (a == b) return a;
+    if (labels.Rank[a] < labels.Rank[b]) std::swap(a, b);
+    labels.Parent[b] = a;
+    if (labels.Rank[a] == labels.Rank[b]) ++labels.Rank[a];
+    return a;
+}
+
+constexpr std::int32_t SideX[4] = {0, 1, 0, -1};
+constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
+
+// A freed cell joins the regions of its free sides, or starts a region of
+// its own; false when that region could not be stored.
+bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
+    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
+    std::uint32_t joined = NoSet;
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t nx = x + SideX[i];
+        const std::int32_t ny = y + SideY[i];
+        if (WallAt(area, nx, ny)) continue;
+        const std::uint32_t set = SetOfCell(labels, nx, ny);
+        if (set == NoSet) return false;
+        const std::uint32_t region = FindRegion(labels, set);
+        joined = joined == NoSet ? region : UniteRegions(labels, joined, region);
+    }
+    if (joined == NoSet) {
+        joined = static_cast<std::uint32_t>(labels.Parent.size());
+        if (joined == NoSet) return false;
+        try {
+            labels.Parent.push_back(joined);
+            labels.Rank.push_back(0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    try {
+        labels.Freed[CellKey(labels, x, y)] = joined;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// A new wall that cannot split leaves its run in the labels; the cell is no
+// longer counted free there, so that freeing it again joins it afresh.
+void ForgetFreeCell(RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    labels.Free[y * labels.WordsPerRow + (x >> 6)] &= ~(FirstCell >> (x & 63));
+}
+
+// Whether free ring cells, bit i for ring position i (clockwise from north,
+// the sides at the even positions), hold every free side in one arc.
+constexpr bool SidesInOneArc(unsigned ring) {
+    if (ring == 0xFF) return true;
+    int arcsWithSides = 0;
+    for (int i = 0; i < 8; ++i) {
+        const bool starts = (ring >> i & 1) && !(ring >> ((i + 7) % 8) & 1);
+        if (!starts) continue;
+        bool side = false;
+        for (int j = i; ring >> (j % 8) & 1; ++j) side = side || j % 2 == 0;
+        arcsWithSides += side;
+    }
+    return arcsWithSides <= 1;
+}
+
+static_assert(SidesInOneArc(0b00000000) && SidesInOneArc(0b00000001) && SidesInOneArc(0b00000111));
+static_assert(!SidesInOneArc(0b00010001) && !SidesInOneArc(0b01010101) && SidesInOneArc(0b01111111));
+static_assert(SidesInOneArc(0b00100010) && !SidesInOneArc(0b00110011));
+
+// Whether the free sides of a new wall stay joined through the free cells of
+// the ring around it: any path through the cell can go round it instead.
+bool JoinedAroundTheRing(const AreaView& area, std::int32_t x, std::int32_t y) {
+    constexpr std::int32_t RingX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    constexpr std::int32_t RingY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    unsigned ring = 0;
+    for (int i = 0; i < 8; ++i)
+        if (!WallAt(area, x + RingX[i], y + RingY[i])) ring |= 1u << i;
+    return SidesInOneArc(ring);
+}
+
+// Cells on each side of a new wall that the flood below may visit.
+constexpr std::int32_t Reach = 8;
+constexpr std::int32_t Window = 2 * Reach + 1;
+
+// Whether the free sides of a new wall stay joined within the square of
+// Window cells around it: a loop round a small block of walls, which the
+// ring does not see. A flood from one side, at most Window^2 cells.
+bool JoinedNearby(const AreaView& area, std::int32_t x, std::int32_t y) {
+    bool seen[Window][Window] = {};
+    std::int32_t stack[Window * Window][2];
+    std::int32_t top = 0;
+    std::int32_t sides = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (WallAt(area, x + SideX[i], y + SideY[i])) continue;
+        ++sides;
+        if (top == 0) {
+            stack[top][0] = x + SideX[i];
+            stack[top][1] = y + SideY[i];
+            ++top;
+            seen[Reach + SideY[i]][Reach + SideX[i]] = true;
+        }
+    }
+    std::int32_t sidesReached = 0;
+    while (top > 0) {
+        --top;
+        const std::int32_t cx = stack[top][0];
+        const std::int32_t cy = stack[top][1];
+        sidesReached += std::abs(cx - x) + std::abs(cy - y) == 1;
+        for (int i = 0; i < 4; ++i) {
+            const std::int32_t nx = cx + SideX[i];
+            const std::int32_t ny = cy + SideY[i];
+            const std::int32_t wx = nx - x + Reach;
+            const std::int32_t wy = ny - y + Reach;
+            if (wx < 0 || wy < 0 || wx >= Window || wy >= Window || seen[wy][wx]) continue;
+            if (!InArea(nx, ny, area.Side) || WallAt(area, nx, ny)) continue;
+            seen[wy][wx] = true;
+            stack[top][0] = nx;
+            stack[top][1] = ny;
+            ++top;
+        }
+    }
+    return sidesReached == sides;
+}
+
+// A new wall cannot split its region when its free sides stay joined
+// without it: first round the ring, then within a few cells.
+bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
+    return JoinedAroundTheRing(area, x, y) || JoinedNearby(area, x, y);
+}
+
+// The area's labels, made if it has none; null when memory ran out. NB:
+// Searchers that ask at once race to store theirs; the first one stored is
+// kept.
+RegionLabels* LabelsOf(TrailgridArea* area) {
+    RegionLabels* labels = area->Labels.load(std::memory_order_acquire);
+    if (labels) return labels;
+    auto* made = new (std::nothrow) RegionLabels;
+    if (!made) return nullptr;
+    if (area->Labels.compare_exchange_strong(labels, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return labels;
+}
+
+enum class Joining { NotFree, Unknown, Joined, Apart };
+
+Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    if (!area) return Joining::NotFree;
+    const AreaView view = ViewOf(area);
+    if (!IsFree(view, x0, y0) || !IsFree(view, x1, y1)) return Joining::NotFree;
+    const RegionLabels* labels = FreshLabels(area);
+    if (!labels) return Joining::Unknown;
+    const std::uint32_t a = SetOfCell(*labels, x0, y0);
+    const std::uint32_t b = SetOfCell(*labels, x1, y1);
+    if (a == NoSet || b == NoSet) return Joining::Unknown;
+    return RegionOf(*labels, a) == RegionOf(*labels, b) ? Joining::Joined : Joining::Apart;
+}
+
+// The relabel's body, compiled once for any CPU and once for one with a
+// popcount instruction, which the run counts use at every contact.
+[[gnu::always_inline]] inline bool LabelFromScratch(RegionLabels& labels, const AreaView& area) {
+    const std::int64_t side = area.Side;
+    const std::int64_t words = (area.BytesPerRow + 7) / 8;
+    const auto wordCount = static_cast<std::size_t>(side * words);
+    labels.WordsPerRow = words;
+    try {
+        labels.Free.resize(wordCount);
+        labels.RunStarts.resize(wordCount);
+        labels.RunsBefore.resize(wordCount);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::uint64_t runs = 0;
+    for (std::int64_t y = 0; y < side; ++y) {
+        std::uint64_t carried = 0;
+        for (std::int64_t w = 0; w < words; ++w) {
+            const std::int64_t i = y * words + w;
+            const std::uint64_t free = FreeCells(area, y, w);
+            const std::uint64_t starts = FirstCells(free, carried);
+            carried = free & 1;
+            labels.Free[i] = free;
+            labels.RunStarts[i] = starts;
+            labels.RunsBefore[i] = static_cast<std::uint32_t>(runs);
+            runs += static_cast<std::uint64_t>(std::popcount(starts));
+        }
+    }
+
+    // The run links become the runs' sets below.
+    std::vector<std::uint32_t>& links = labels.RunSets;
+    try {
+        links.resize(static_cast<std::size_t>(runs));
+        labels.Freed.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::iota(links.begin(), links.end(), std::uint32_t{0});
+    for (std::int64_t y = 1; y < side; ++y) JoinToRowAbove(labels, y);
+
+    // Every link points to an earlier run, whose entry already holds its set.
+    std::uint32_t regions = 0;
+    for (std::uint32_t r = 0; r < links.size(); ++r) links[r] = links[r] == r ? regions++ : links[links[r]];
+    try {
+        labels.Parent.resize(regions);
+        labels.Rank.assign(regions, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::iota(labels.Parent.begin(), labels.Parent.end(), std::uint32_t{0});
+    return true;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("popcnt")]] bool LabelWithPopcount(RegionLabels& labels, const AreaView& area) {
+    return LabelFromScratch(labels, area);
+}
+#endif
+
+}  // namespace
+
+bool LabelRegions(RegionLabels& labels, const AreaView& area) {
+    if (area.Side > LargestLabelledSide) return false;
+#if defined(__x86_64__)
+    static const bool popcount = __builtin_cpu_supports("popcnt");
+    if (popcount) return LabelWithPopcount(labels, area);
+#endif
+    return LabelFromScratch(labels, area);
+}
+
+std::size_t FreedCellsKept(std::int32_t side) {
+    return static_cast<std::size_t>(std::max<std::int64_t>(1024, static_cast<std::int64_t>(side) * side / 64));
+}
+
+std::uint32_t RegionOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    return RegionOf(labels, SetOfCell(labels, x, y));
+}
+
+// NB: exactly one thread relabels for a given count; the others wait on the
+// lock and then find the count stored.
+const RegionLabels* FreshLabels(TrailgridArea* area) {
+    if (area->Side > LargestLabelledSide) return nullptr;
+    RegionLabels* labels = LabelsOf(area);
+    if (!labels) return nullptr;
+    const std::uint64_t edits = area->Edits.load(std::memory_order_acquire);
+    if (labels->FreshAt.load(std::memory_order_acquire) == edits) return labels;
+    const std::lock_guard<std::mutex> hold(labels->Relabelling);
+    if (labels->FreshAt.load(std::memory_order_relaxed) == edits) return labels;
+    if (!LabelRegions(*labels, ViewOf(area))) return nullptr;
+    labels->Relabels.fetch_add(1, std::memory_order_relaxed);
+    labels->FreshAt.store(edits, std::memory_order_release);
+    return labels;
+}
+
+std::optional<bool> Connected(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                              std::int32_t y1) {
+    switch (Join(area, x0, y0, x1, y1)) {
+    case Joining::NotFree: return false;
+    case Joining::Unknown: return std::nullopt;
+    case Joining::Joined: return true;
+    case Joining::Apart: return false;
+    }
+    return std::nullopt;
+}
+
+bool InDifferentRegions(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return Join(area, x0, y0, x1, y1) == Joining::Apart;
+}
+
+void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall) {
+    RegionLabels* labels = area->Labels.load(std::memory_order_acquire);
+    if (!labels) return;
+    const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
+    if (labels->FreshAt.load(std::memory_order_relaxed) != edits - 1) return;
+    // A border cell is always a wall, so a cell that changes lies inside the
+    // ring and its neighbours inside the area.
+    const AreaView view = ViewOf(area);
+    const bool isWall = WallAt(view, x, y) != 0;
+    bool kept = isWall == wasWall;
+    if (!kept && isWall && CannotSplit(view, x, y)) {
+        ForgetFreeCell(*labels, x, y);
+        kept = true;
+    }
+    if (!kept && !isWall) kept = JoinFreedCell(*labels, view, x, y);
+    if (kept) labels->FreshAt.store(edits, std::memory_order_release);
+}
+
+void DeleteLabels(TrailgridArea* area) { delete area->Labels.exchange(nullptr, std::memory_order_acq_rel); }

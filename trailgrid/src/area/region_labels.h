@@ -1,0 +1,92 @@
+// Region labels: which free cells of an area a path joins. Every diagonal
+// step a search may take has a free cell beside it, so the regions are the
+// four-neighbour regions of the free cells, the same under either corner
+// rule; cells that touch only at a corner are not joined through that corner.
+//
+// An area makes its labels on the first query that needs them and keeps
+// them until it is deleted. A wall edit keeps them fresh when it can do so
+// cheaply (a freed cell joins its neighbours' regions; a new wall whose free
+// neighbours stay joined close around it), and otherwise leaves them stale; the
+// next query then relabels, one thread for all that ask at once.
+#ifndef TRAILGRID_REGION_LABELS_H
+#define TRAILGRID_REGION_LABELS_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "area/area_view.h"
+
+struct TrailgridArea;
+
+// The labels are per run of free cells, not per cell: a word-sized prefix
+// count of the runs' first cells turns a cell into its run in O(1).
+struct RegionLabels {
+    static constexpr std::uint64_t NeverFresh = ~std::uint64_t{0};
+
+    // Held by the one thread that relabels; the others wait on it.
+    std::mutex Relabelling;
+    // The area's edit count that the labels describe. Released after a
+    // relabel, so that a reader that sees its own count sees the labels.
+    std::atomic<std::uint64_t> FreshAt{NeverFresh};
+    // How many relabels ran, for the tests.
+    std::atomic<std::uint64_t> Relabels{0};
+
+    // Row bitmaps of 64-bit words, row y at y * WordsPerRow, the lowest x
+    // of a word in its bit 63.
+    std::int64_t WordsPerRow = 0;
+    std::vector<std::uint64_t> Free;         // the free cells labelled by run, less the walls added since
+    std::vector<std::uint64_t> RunStarts;    // their runs' first cells when labelled
+    std::vector<std::uint32_t> RunsBefore;   // per word: the runs that start before it, row by row
+    std::vector<std::uint32_t> RunSets;      // set of each run
+    // Set of each cell freed since the relabel.
+    std::unordered_map<std::uint64_t, std::uint32_t> Freed;
+
+    // Union-find over the sets: a root is its own parent and names a
+    // region. Right after a relabel every set is a root.
+    std::vector<std::uint32_t> Parent;
+    std::vector<std::uint8_t> Rank;
+};
+
+// The largest side that gets labels (about 1/3 byte per cell and 4 bytes
+// per run: some 100 MiB to 600 MiB here); larger areas are always searched.
+constexpr std::int32_t LargestLabelledSide = 1 << 14;
+
+// Labels every free cell of the area from scratch; false when memory ran
+// out (the labels are then unusable until a relabel succeeds).
+bool LabelRegions(RegionLabels& labels, const AreaView& area);
+
+// The area's labels, fresh at its present edit count: relabels once when
+// they are stale; null when they cannot be had (no memory, or a side above
+// LargestLabelledSide). Safe from many threads while nobody edits the area.
+const RegionLabels* FreshLabels(TrailgridArea* area);
+
+// How many cells freed since the last relabel the labels keep apart; the
+// next freed cell leaves them stale: beyond that a relabel is cheaper than a
+// table of freed cells (tens of bytes each) that keeps growing.
+std::size_t FreedCellsKept(std::int32_t side);
+
+// The region of (x, y) [a free cell of the area] by fresh labels.
+std::uint32_t RegionOfCell(const RegionLabels& labels, std::int32_t x, std::int32_t y);
+
+// Whether the free cells (x0, y0) and (x1, y1) lie in one region: false when
+// either is a wall or outside the area, nothing when FreshLabels has none.
+std::optional<bool> Connected(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                              std::int32_t y1);
+
+// True exactly when both cells are free and the labels put them in
+// different regions: no search can join them.
+bool InDifferentRegions(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+// Keeps the labels up with a wall edit of (x, y) that has just been made and
+// counted; wasWall is the cell before it.
+void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall);
+
+// Frees the area's labels, if any, with the area.
+void DeleteLabels(TrailgridArea* area);
+
+#endif

@@ -1,7 +1,0 @@
-#include "edit_watch.h"
-
-#include "message.h"
-
-void EditWatch::ReportEdit() {
-    ShowMessage("Error", "The area's walls changed while a Searcher searched it: its answer was dropped");
-}

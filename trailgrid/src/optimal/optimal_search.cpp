@@ -1,0 +1,400 @@
+#include "optimal/optimal_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+#include "scan/block_scan.h"
+#include "path/leg_cells.h"
+#include "base/wide_code.h"
+
+namespace {
+
+// Directions by number: east, south-east, south, south-west, west,
+// north-west, north, north-east (y grows downwards).
+constexpr std::int32_t StepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// Arrival bit of the start: every direction is open to it.
+constexpr std::uint16_t StartArrival = 1u << 8;
+
+// The bit of direction (dx, dy) in a mask of directions.
+constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
+    constexpr std::uint8_t bits[9] = {1u << 5, 1u << 6, 1u << 7, 1u << 4, 0, 1u << 0, 1u << 3, 1u << 2, 1u << 1};
+    return bits[(dy + 1) * 3 + (dx + 1)];
+}
+
+// NB: costs are fixed point, a straight step 2^k and a diagonal one
+// round(2^k sqrt 2), with k chosen so that no cost of a side^2-step path
+// overflows. Two octile lengths a + b sqrt 2 of such paths differ by at
+// least 1 / (2.5 side^2), while the rounding moves a cost by at most
+// side^2 / 2 units: for sides up to 1024 (k = 42) the order is exact.
+struct Scale {
+    std::uint64_t Straight;
+    std::uint64_t Diagonal;
+    int StraightBits;  // Straight is 2^StraightBits
+};
+
+Scale ScaleFor(std::int32_t side) {
+    const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
+    const int k = 62 - 2 * bits;
+    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+}
+
+// The steps a diagonal jump may take while its f rises, at the least.
+constexpr std::int32_t MinimumSlack = 8;
+
+template <bool Strict>
+struct Search {
+    const AreaView& Area;
+    OptimalContext& Context;
+    std::int32_t GoalX;
+    std::int32_t GoalY;
+    Scale Costs;
+    std::uint64_t StartEstimate = 0;
+    // NB: on open maps a quarter to a third of the diagonal steps lie past the
+    // f of the goal, out where the diagonal heads away from it. So once its
+    // f rises, the jump goes on for Slack steps only and then leaves a jump
+    // point to go on from, should the open list ever reach it. Slack grows
+    // with the detour the search has found so far (f beyond the start's
+    // estimate): in mazes most diagonals lead the way, and cutting them
+    // only adds records.
+    std::int32_t Slack = MinimumSlack;
+
+    [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
+
+    [[gnu::always_inline]] std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
+        const auto dx = static_cast<std::uint64_t>(std::abs(x - GoalX));
+        const auto dy = static_cast<std::uint64_t>(std::abs(y - GoalY));
+        return dx < dy ? dx * Costs.Diagonal + (dy - dx) * Costs.Straight
+                       : dy * Costs.Diagonal + (dx - dy) * Costs.Straight;
+    }
+
+    // The directions to jump in from (x, y) when it was reached moving by
+    // (dx, dy): the natural ones and those its forced neighbours open.
+    [[gnu::always_inline]] std::uint8_t Moves(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) const {
+        if (dx != 0 && dy != 0) {
+            std::uint8_t moves = MoveBit(dx, dy) | MoveBit(dx, 0) | MoveBit(0, dy);
+            // Under the strict rule the step here needed both side cells free.
+            if constexpr (!Strict) {
+                if (Wall(x - dx, y)) moves |= MoveBit(-dx, dy);
+                if (Wall(x, y - dy)) moves |= MoveBit(dx, -dy);
+            }
+            return moves;
+        }
+        std::uint8_t moves = MoveBit(dx, dy);
+        for (const std::int32_t side : {-1, 1}) {
+            const std::int32_t sx = dy * side;
+            const std::int32_t sy = dx * side;
+            if constexpr (Strict) {
+                if (Wall(x - dx + sx, y - dy + sy) && !Wall(x + sx, y + sy))
+                    moves |= MoveBit(sx, sy) | MoveBit(dx + sx, dy + sy);
+            } else {
+                if (Wall(x + sx, y + sy) && !Wall(x + dx + sx, y + dy + sy)) moves |= MoveBit(dx + sx, dy + sy);
+            }
+        }
+        return moves;
+    }
+
+    // The jumps along row y [starting at row] from x, and along column x
+    // [starting at column] from y, by step: the position of the jump point
+    // or 0.
+    [[gnu::always_inline]] std::int32_t AlongRow(const std::uint8_t* row, std::int32_t x, std::int32_t y,
+                                                 std::int32_t step) const {
+        const std::int32_t goal = y == GoalY ? GoalX : -1;
+        return step > 0 ? JumpUp<Strict>(row, Area.BytesPerRow, x, goal)
+                        : JumpDown<Strict>(row, Area.BytesPerRow, x, goal);
+    }
+    [[gnu::always_inline]] std::int32_t AlongColumn(const std::uint8_t* column, std::int32_t x, std::int32_t y,
+                                                    std::int32_t step) const {
+        const std::int32_t goal = x == GoalX ? GoalY : -1;
+        return step > 0 ? JumpUp<Strict>(column, Area.BytesPerRow, y, goal)
+                        : JumpDown<Strict>(column, Area.BytesPerRow, y, goal);
+    }
+
+    // Jump from (x, y) along a row or column; false when a wall ends it.
+    [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy) const {
+        if (dy == 0) {
+            x = AlongRow(Area.RowBitmap + y * Area.BytesPerRow, x, y, dx);
+            return x != 0;
+        }
+        y = AlongColumn(Area.ColumnBitmap + x * Area.BytesPerRow, x, y, dy);
+        return y != 0;
+    }
+
+    // How a diagonal jump ended: a step refused; at the goal or a cell with
+    // a forced neighbour; or passing a cell whose straight jumps along the
+    // two parts of the direction find jump points.
+    enum class Stop { Refused, AtPoint, Passing };
+
+    // Diagonal jump from (x, y) to where it stops; when Passing, rowJump and
+    // columnJump hold the straight jumps' points (0: none). The cell's row
+    // and column move along with it.
+    [[gnu::always_inline]] Stop JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+                                             std::int32_t& rowJump, std::int32_t& columnJump,
+                                             std::int32_t& budget) const {
+        const std::int64_t rowStep = dy * Area.BytesPerRow;
+        const std::int64_t columnStep = dx * Area.BytesPerRow;
+        const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
+        const std::uint8_t* column = Area.ColumnBitmap + x * Area.BytesPerRow;
+        for (;;) {
+            const bool across = WallIn(row, x + dx);
+            const bool along = WallIn(row + rowStep, x);
+            if (Strict ? across || along : across && along) return Stop::Refused;
+            x += dx;
+            y += dy;
+            row += rowStep;
+            column += columnStep;
+            if (WallIn(row, x)) return Stop::Refused;
+            if (x == GoalX && y == GoalY) return Stop::AtPoint;
+            if (--budget < 0) return Stop::AtPoint;
+            if constexpr (!Strict) {
+                if (WallIn(row, x - dx) && !WallIn(row + rowStep, x - dx)) return Stop::AtPoint;
+                if (WallIn(row - rowStep, x) && !WallIn(row - rowStep, x + dx)) return Stop::AtPoint;
+            }
+            rowJump = AlongRow(row, x, y, dx);
+            columnJump = AlongColumn(column, x, y, dy);
+            if (rowJump != 0 || columnJump != 0) return Stop::Passing;
+        }
+    }
+
+    [[gnu::always_inline]] OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
+        return OpenEntry{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+    }
+
+    // A way to (x, y) of cost g from record parent, arriving by direction
+    // bit arrival. May throw std::bad_alloc.
+    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
+        std::vector<OptimalRecord>& records = Context.Records;
+        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
+        if (NamesRecord(Context.Table, slot)) {
+            const auto held = static_cast<std::uint32_t>(slot);
+            OptimalRecord& r = records[held];
+            if (g > r.G) return;
+            if (g == r.G) {
+                // An equally short way by another direction: its jumps may
+                // lead where the first way's pruned ones do not.
+                if ((r.Pending | r.Expanded) & arrival) return;
+                const bool queued = r.Pending != 0;
+                r.Pending |= arrival;
+                if (!queued) PushOpen(Context.Open, Entry(g, x, y, held));
+                return;
+            }
+            r.G = g;
+            r.Parent = parent;
+            r.Pending = arrival;
+            r.Expanded = 0;
+            PushOpen(Context.Open, Entry(g, x, y, held));
+            return;
+        }
+        const auto index = static_cast<std::uint32_t>(records.size());
+        records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
+        slot = SlotFor(Context.Table, index);
+        PushOpen(Context.Open, Entry(g, x, y, index));
+    }
+
+    // A way to the cell (x, y) that a diagonal jump passes, to be expanded
+    // on the spot: when the way is new or cheaper, the cell's record is made
+    // or updated as expanded by arrival and returned. Otherwise Reach takes
+    // the way (queueing the cell for a new direction) and none is returned.
+    // May throw std::bad_alloc.
+    [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
+                                                             std::uint64_t g, std::uint16_t arrival) {
+        std::vector<OptimalRecord>& records = Context.Records;
+        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
+        if (NamesRecord(Context.Table, slot)) {
+            const auto held = static_cast<std::uint32_t>(slot);
+            OptimalRecord& r = records[held];
+            if (g >= r.G) {
+                Reach(parent, x, y, g, arrival);
+                return std::nullopt;
+            }
+            r.G = g;
+            r.Parent = parent;
+            r.Pending = 0;
+            r.Expanded = arrival;
+            return held;
+        }
+        const auto index = static_cast<std::uint32_t>(records.size());
+        records.push_back(OptimalRecord{g, x, y, parent, 0, arrival});
+        slot = SlotFor(Context.Table, index);
+        return index;
+    }
+
+    // The diagonal jumps from record from at (x, y) of cost g by direction
+    // d. NB: a cell it passes because its straight jumps find jump points
+    // is expanded at once (its straight successors, and the diagonal goes
+    // on), rather than queued and jumped from again: the same jumps, once,
+    // and no trip through the open list. A cheaper way found later reopens
+    // it like any record. May throw std::bad_alloc.
+    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, std::uint64_t g,
+                                         int d) {
+        const std::int32_t dx = StepX[d];
+        const std::int32_t dy = StepY[d];
+        const auto arrival = static_cast<std::uint16_t>(1u << d);
+        // While the diagonal nears the goal along both axes its f holds.
+        std::int32_t budget = std::max(0, std::min((GoalX - x) * dx, (GoalY - y) * dy)) + Slack;
+        for (;;) {
+            const std::int32_t fromX = x;
+            std::int32_t rowJump = 0;
+            std::int32_t columnJump = 0;
+            const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
+            if (stop == Stop::Refused) return;
+            g += static_cast<std::uint64_t>(std::abs(x - fromX)) * Costs.Diagonal;
+            if (stop == Stop::AtPoint) {
+                Reach(from, x, y, g, arrival);
+                return;
+            }
+            const std::optional<std::uint32_t> passed = Pass(from, x, y, g, arrival);
+            if (!passed) return;
+            if (rowJump != 0)
+                Reach(*passed, rowJump, y, g + static_cast<std::uint64_t>(std::abs(rowJump - x)) * Costs.Straight,
+                      MoveBit(dx, 0));
+            if (columnJump != 0)
+                Reach(*passed, x, columnJump, g + static_cast<std::uint64_t>(std::abs(columnJump - y)) * Costs.Straight,
+                      MoveBit(0, dy));
+            from = *passed;
+        }
+    }
+
+    // May throw std::bad_alloc.
+    [[gnu::always_inline]] void Expand(std::uint32_t index) {
+        OptimalRecord& r = Context.Records[index];
+        const std::int32_t x = r.X;
+        const std::int32_t y = r.Y;
+        const std::uint64_t g = r.G;
+        const std::uint16_t arrivals = r.Pending;
+        r.Expanded |= arrivals;
+        r.Pending = 0;
+        std::uint32_t moves = 0;
+        if (arrivals & StartArrival) moves = 0xFF;
+        for (std::uint32_t rest = arrivals & 0xFFu; rest != 0; rest &= rest - 1) {
+            const int d = std::countr_zero(rest);
+            moves |= Moves(x, y, StepX[d], StepY[d]);
+        }
+        for (; moves != 0; moves &= moves - 1) {
+            const int d = std::countr_zero(moves);
+            const std::int32_t dx = StepX[d];
+            const std::int32_t dy = StepY[d];
+            if (dx != 0 && dy != 0) {
+                Diagonal(index, x, y, g, d);
+                continue;
+            }
+            std::int32_t jx = x, jy = y;
+            if (!JumpStraight(jx, jy, dx, dy)) continue;
+            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) + std::abs(jy - y));
+            Reach(index, jx, jy, g + steps * Costs.Straight, static_cast<std::uint16_t>(1u << d));
+        }
+    }
+};
+
+// Takes records from the open list and expands them until the goal's comes
+// out; none when no path leads there.
+template <bool Strict>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> RunInline(Search<Strict>& search) {
+    OptimalContext& context = search.Context;
+    while (!context.Open.empty()) {
+        const OpenEntry top = PopOpen(context.Open);
+        const OptimalRecord& r = context.Records[top.Record];
+        if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
+        if (r.X == search.GoalX && r.Y == search.GoalY) return top.Record;
+        const std::uint64_t detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
+        search.Slack = static_cast<std::int32_t>(std::clamp<std::uint64_t>(detour, MinimumSlack, 1u << 30));
+        search.Expand(top.Record);
+    }
+    return std::nullopt;
+}
+
+#if TRAILGRID_HAS_WIDE_CODE
+template <bool Strict>
+TRAILGRID_WIDE_TARGET std::optional<std::uint32_t> RunWide(Search<Strict>& search) {
+    return RunInline(search);
+}
+#endif
+
+// The loop as portable code and, where built, as x86-64-v3 code.
+template <bool Strict>
+std::optional<std::uint32_t> Run(Search<Strict>& search) {
+#if TRAILGRID_HAS_WIDE_CODE
+    if (WideCodeEnabled()) return RunWide(search);
+#endif
+    return RunInline(search);
+}
+
+// Sign of a leg's component.
+std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
+
+// Collects the turning points from the goal's record back to the start and
+// counts the path's straight and diagonal steps. May throw std::bad_alloc.
+void ReadBack(OptimalContext& context, std::uint32_t goal, std::int64_t& straight, std::int64_t& diagonal) {
+    std::vector<PathPoint>& points = context.Points;
+    points.clear();
+    straight = diagonal = 0;
+    std::uint32_t at = goal;
+    points.push_back(PathPoint{context.Records[at].X, context.Records[at].Y});
+    while (context.Records[at].Parent != at) {
+        const OptimalRecord& from = context.Records[context.Records[at].Parent];
+        const OptimalRecord& to = context.Records[at];
+        const std::int32_t dx = to.X - from.X;
+        const std::int32_t dy = to.Y - from.Y;
+        if (dx != 0 && dy != 0) diagonal += std::abs(dx);
+        else straight += std::abs(dx) + std::abs(dy);
+        // A jump point passed straight through is no turn.
+        if (points.size() >= 2) {
+            const PathPoint& next = points[points.size() - 2];
+            const PathPoint& here = points.back();
+            if (Sign(next.X - here.X) == Sign(dx) && Sign(next.Y - here.Y) == Sign(dy)) points.pop_back();
+        }
+        points.push_back(PathPoint{from.X, from.Y});
+        at = context.Records[at].Parent;
+    }
+}
+
+template <bool Strict>
+SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length) {
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(context.Table, area.Side);
+    Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
+    search.StartEstimate = search.Estimate(startX, startY);
+    search.Reach(0, startX, startY, 0, StartArrival);
+    const std::optional<std::uint32_t> goal = Run(search);
+    if (!goal) return SearchOutcome::NoPath;
+    std::int64_t straight = 0;
+    std::int64_t diagonal = 0;
+    ReadBack(context, *goal, straight, diagonal);
+    if (path) {
+        for (const PathPoint& p : context.Points) path->Insert() = p;
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) *length = static_cast<double>(straight) + static_cast<double>(diagonal) * std::sqrt(2.0);
+    return SearchOutcome::Found;
+}
+
+}  // namespace
+
+SearchOutcome FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                              OptimalContext& context, PathList* path, bool everyCell, double* length,
+                              std::int64_t* records) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    if (records) *records = 0;
+    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchOutcome::NoPath;
+    SearchOutcome outcome;
+    try {
+        outcome = rule == trailgrid::CornerRule::Strict
+                      ? Find<true>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
+                      : Find<false>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        outcome = SearchOutcome::OutOfMemory;
+    }
+    if (records) *records = static_cast<std::int64_t>(context.Records.size());
+    return outcome;
+}
