@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/grid.h"
+#include "checks/grid.h"
 
 class ReferenceArea {
 public:

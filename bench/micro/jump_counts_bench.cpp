@@ -17,7 +17,7 @@
 #include "area/area.h"
 #include "classic/call_components.h"
 #include "classic/jump_search.h"
-#include "support/map_file.h"
+#include "checks/map_file.h"
 #include "workload_builder.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "generated_areas.h"
 #include "random_queries.h"
-#include "support/map_file.h"
+#include "checks/map_file.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/trailgrid.h"
 #include "workload_builder.h"

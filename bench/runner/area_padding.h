@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "support/grid.h"
-#include "support/map_file.h"
-#include "support/owned_area.h"
+#include "checks/grid.h"
+#include "checks/map_file.h"
+#include "checks/owned_area.h"
 
 // A new area holding map at MapOffset, every cell outside the map a wall.
 // Returns none and sets error when the library refuses the area.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "support/regions.h"
+#include "checks/regions.h"
 
 Connectivity::Connectivity(const Grid& cells) : width_(cells.Width), height_(cells.Height), labels_(Regions(cells)) {}
 

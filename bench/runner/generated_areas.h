@@ -8,7 +8,7 @@
 #include <string>
 
 #include "maze_generator.h"
-#include "support/owned_area.h"
+#include "checks/owned_area.h"
 
 
 // The demo's maze of corridor step [MinimumMazeStep .. MaximumMazeStep] from seed.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "generated_areas.h"
-#include "support/text_lines.h"
+#include "checks/text_lines.h"
 
 const char* const UsageText =
     "Usage: trailgrid-bench [options] MAP\n"

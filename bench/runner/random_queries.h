@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/grid.h"
+#include "checks/grid.h"
 #include "query.h"
 
 // count queries whose start and goal are each drawn uniformly from the

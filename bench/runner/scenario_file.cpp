@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "support/path_point_text.h"
-#include "support/text_lines.h"
+#include "checks/path_point_text.h"
+#include "checks/text_lines.h"
 
 namespace {
 

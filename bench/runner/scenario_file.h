@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/grid.h"
+#include "checks/grid.h"
 #include "query.h"
 
 // Parses the queries of a scenario for map, whose file name (a path or a

@@ -11,7 +11,7 @@
 #include <trailgrid/searcher.h>
 #include <trailgrid/trailgrid.h>
 
-#include "support/path_check.h"
+#include "checks/path_check.h"
 
 enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull };
 

@@ -9,8 +9,8 @@
 
 #include "connectivity.h"
 #include "query.h"
-#include "support/grid.h"
-#include "support/owned_area.h"
+#include "checks/grid.h"
+#include "checks/owned_area.h"
 
 struct Workload {
     // Reads the cells of area back from the library and labels its regions.

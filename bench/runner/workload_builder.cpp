@@ -2,11 +2,11 @@
 
 #include "area_padding.h"
 #include "generated_areas.h"
-#include "support/map_file.h"
+#include "checks/map_file.h"
 #include "query_sample.h"
 #include "random_queries.h"
 #include "scenario_file.h"
-#include "support/text_lines.h"
+#include "checks/text_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/grid.h"
+#include "checks/grid.h"
 
 namespace {
 

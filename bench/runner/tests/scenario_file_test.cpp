@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "support/map_file.h"
+#include "checks/map_file.h"
 
 namespace {
 

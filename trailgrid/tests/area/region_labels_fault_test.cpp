@@ -7,7 +7,7 @@
 #include "area/area.h"
 #include "area/region_labels.h"
 #include "support/failing_new.h"
-#include "support/owned_area.h"
+#include "checks/owned_area.h"
 
 namespace {
 

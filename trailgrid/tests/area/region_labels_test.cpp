@@ -14,10 +14,10 @@
 
 #include "area/area.h"
 #include "maze_generator.h"
-#include "support/grid.h"
+#include "checks/grid.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
-#include "support/regions.h"
+#include "checks/owned_area.h"
+#include "checks/regions.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "area/area.h"
 #include "support/cheapest_costs.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
-#include "support/path_check.h"
-#include "support/path_point_text.h"
+#include "checks/owned_area.h"
+#include "checks/path_check.h"
+#include "checks/path_point_text.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "support/bad_input_fixtures.h"
-#include "support/grid.h"
+#include "checks/grid.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
-#include "support/path_point_text.h"
+#include "checks/owned_area.h"
+#include "checks/path_point_text.h"
 #include "support/reachable.h"
 
 namespace {

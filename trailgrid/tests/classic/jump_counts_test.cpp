@@ -8,7 +8,7 @@
 #include "area/area.h"
 #include "classic/call_components.h"
 #include "classic/jump_search.h"
-#include "support/owned_area.h"
+#include "checks/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "support/cheapest_costs.h"
-#include "support/grid.h"
-#include "support/owned_area.h"
-#include "support/path_check.h"
-#include "support/path_point_text.h"
+#include "checks/grid.h"
+#include "checks/owned_area.h"
+#include "checks/path_check.h"
+#include "checks/path_point_text.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <trailgrid/trailgrid.h>
 
 #include "maze_generator.h"
-#include "support/map_file.h"
-#include "support/owned_area.h"
+#include "checks/map_file.h"
+#include "checks/owned_area.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include "area/area.h"
 #include "maze_generator.h"
-#include "support/grid.h"
-#include "support/map_file.h"
+#include "checks/grid.h"
+#include "checks/map_file.h"
 #include "support/octile_costs.h"
-#include "support/owned_area.h"
-#include "support/path_check.h"
-#include "support/path_point_text.h"
+#include "checks/owned_area.h"
+#include "checks/path_check.h"
+#include "checks/path_point_text.h"
 #include "support/random_area.h"
 #include "trailgrid/trailgrid.h"
 

@@ -10,7 +10,7 @@
 #include "area/area.h"
 #include "scan/scan.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
+#include "checks/owned_area.h"
 #include "trailgrid/trailgrid.h"
 #include "base/wide_code.h"
 

@@ -13,7 +13,7 @@
 
 #include "area/area.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
+#include "checks/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

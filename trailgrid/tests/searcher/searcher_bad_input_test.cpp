@@ -14,8 +14,8 @@
 #include "support/bad_input_fixtures.h"
 #include "support/failing_new.h"
 #include "support/message_recorder.h"
-#include "support/owned_area.h"
-#include "support/path_point_text.h"
+#include "checks/owned_area.h"
+#include "checks/path_point_text.h"
 #include "trailgrid/searcher.h"
 
 namespace {

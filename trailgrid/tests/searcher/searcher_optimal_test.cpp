@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/octile_costs.h"
-#include "support/path_check.h"
-#include "support/path_point_text.h"
+#include "checks/path_check.h"
+#include "checks/path_point_text.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
 

@@ -8,8 +8,8 @@
 
 #include "trailgrid/trailgrid.h"
 
-#include "grid.h"
-#include "step_rule.h"
+#include "checks/grid.h"
+#include "checks/step_rule.h"
 
 inline constexpr std::int64_t Unreached = -1;
 

@@ -9,8 +9,8 @@
 
 #include "trailgrid/trailgrid.h"
 
-#include "grid.h"
-#include "step_rule.h"
+#include "checks/grid.h"
+#include "checks/step_rule.h"
 
 // A path's cost: Straight + Diagonal x sqrt 2.
 struct OctileCost {

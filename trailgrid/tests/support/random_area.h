@@ -11,9 +11,9 @@
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
-#include "grid.h"
-#include "owned_area.h"
-#include "path_point_text.h"
+#include "checks/grid.h"
+#include "checks/owned_area.h"
+#include "checks/path_point_text.h"
 
 // side x side cells, each inner one a wall with the given chance.
 inline Grid RandomWalls(std::int32_t side, double wallChance, std::uint32_t seed) {

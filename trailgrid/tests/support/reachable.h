@@ -5,8 +5,8 @@
 
 #include "trailgrid/trailgrid.h"
 
-#include "grid.h"
-#include "step_rule.h"
+#include "checks/grid.h"
+#include "checks/step_rule.h"
 
 // Whether goal can be reached from start by allowed steps. A cell reaches
 // itself; a start on a wall is left like any other cell.

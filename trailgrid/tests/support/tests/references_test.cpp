@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "support/cheapest_costs.h"
-#include "support/grid.h"
+#include "checks/grid.h"
 #include "support/octile_costs.h"
 #include "support/reachable.h"
-#include "support/regions.h"
-#include "support/step_rule.h"
+#include "checks/regions.h"
+#include "checks/step_rule.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "grid.h"
+#include "checks/grid.h"
 
 // Largest width or height accepted; with the wall ring it fits an area of
 // side 16384 (two bitmaps of 32 MiB).

@@ -1,8 +1,8 @@
-#include "support/path_check.h"
+#include "checks/path_check.h"
 
 #include <gtest/gtest.h>
 
-#include "support/path_point_text.h"
+#include "checks/path_point_text.h"
 
 namespace {
 

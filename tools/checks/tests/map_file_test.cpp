@@ -1,4 +1,4 @@
-#include "support/map_file.h"
+#include "checks/map_file.h"
 
 #include <gtest/gtest.h>
 

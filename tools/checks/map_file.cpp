@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text_lines.h"
+#include "checks/text_lines.h"
 
 namespace {
 
