@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "area/area.h"
-#include "classic/call_components.h"
-#include "classic/jump_search.h"
+#include "searcher/classic_components.h"
+#include "jump_counts.h"
 #include "checks/map_file.h"
 #include "workload_builder.h"
 
@@ -41,7 +41,7 @@ void CountMap(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         counts = JumpCounts{};
         for (const Query& q : queries) {
-            CallComponents components;
+            ClassicComponents components;
             components.MakeTable(view.Side);
             components.MakeHeap();
             if (!components.Table || !components.Heap) {

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 
-#include "area/area.h"
-#include "classic/call_components.h"
-#include "area/message.h"
+#include "base/step_rule.h"
+#include "classic/manhattan_cost.h"
+#include "path/read_back.h"
+
+using trailgrid::SearchResult;
 
 namespace {
 
@@ -25,10 +28,6 @@ struct Step {
 // cheap ways to a cell is kept, so it is part of the result.
 constexpr Step Neighbours[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
-std::int64_t Estimate(std::int32_t x, std::int32_t y, std::int32_t goalX, std::int32_t goalY) {
-    return StraightCost * (std::int64_t{std::abs(goalX - x)} + std::abs(goalY - y));
-}
-
 // Queues record. Keeps the old handle when the heap cannot grow, so that
 // the caller still frees it.
 bool Push(HeapHandle& heap, SearchNode* record) {
@@ -39,12 +38,12 @@ bool Push(HeapHandle& heap, SearchNode* record) {
 }
 
 // Runs the search until the goal's record is taken; sets goal to it.
-SearchOutcome Explore(const AreaView& area, HashHandle table, HeapHandle& heap, std::int32_t startX,
+SearchResult Explore(const AreaView& area, HashHandle table, HeapHandle& heap, std::int32_t startX,
                       std::int32_t startY, std::int32_t goalX, std::int32_t goalY, SearchNode*& goal) {
-    const auto startF = Estimate(startX, startY, goalX, goalY);
+    const auto startF = ManhattanCost(startX, startY, goalX, goalY);
     SearchNode* start = Hash_Add(table, startX, startY, static_cast<std::int32_t>(startF), 0, startX, startY, 0, 0,
                                  nullptr, 0);
-    if (!start || !Push(heap, start)) return SearchOutcome::OutOfMemory;
+    if (!start || !Push(heap, start)) return SearchResult::OutOfMemory;
 
     while (Heap_Size(heap) != 0) {
         SearchNode* current = Heap_GetMin(heap);
@@ -52,95 +51,60 @@ SearchOutcome Explore(const AreaView& area, HashHandle table, HeapHandle& heap, 
         const std::int32_t cy = current->Y;
         if (cx == goalX && cy == goalY) {
             goal = current;
-            return SearchOutcome::Found;
+            return SearchResult::Found;
         }
         for (const Step& step : Neighbours) {
             const std::int32_t nx = cx + step.dx;
             const std::int32_t ny = cy + step.dy;
             if (WallAt(area, nx, ny)) continue;
             const bool diagonal = step.dx != 0 && step.dy != 0;
-            if (diagonal && WallAt(area, cx, ny) && WallAt(area, nx, cy)) continue;
+            if (diagonal && SidesRefuse<false>(WallAt(area, cx, ny), WallAt(area, nx, cy))) continue;
             const std::int64_t g = std::int64_t{current->G} + (diagonal ? DiagonalCost : StraightCost);
             SearchNode* record = Hash_Search(table, nx, ny);
             if (!record) {
                 // NB: G grows with the path, so on a huge area a long enough
                 // search could leave the 32-bit range; it stops instead.
-                const std::int64_t f = g + Estimate(nx, ny, goalX, goalY);
-                if (f > std::numeric_limits<std::int32_t>::max()) return SearchOutcome::CostOverflow;
+                const std::int64_t f = g + ManhattanCost(nx, ny, goalX, goalY);
+                if (f > std::numeric_limits<std::int32_t>::max()) return SearchResult::CostOverflow;
                 record = Hash_Add(table, nx, ny, static_cast<std::int32_t>(f), static_cast<std::int32_t>(g), nx, ny,
                                   Open, 0, current, 0);
-                if (!record || !Push(heap, record)) return SearchOutcome::OutOfMemory;
+                if (!record || !Push(heap, record)) return SearchResult::OutOfMemory;
             } else if (g < record->G && (record->State == Open || record->State == Closed)) {
                 // Lower than a value that fits, so both fit.
                 record->G = static_cast<std::int32_t>(g);
-                record->F = static_cast<std::int32_t>(g + Estimate(nx, ny, goalX, goalY));
+                record->F = static_cast<std::int32_t>(g + ManhattanCost(nx, ny, goalX, goalY));
                 record->Parent = current;
                 if (record->State == Open) {
                     Heap_Heapify(heap, record);
                 } else {
                     record->State = Open;
-                    if (!Push(heap, record)) return SearchOutcome::OutOfMemory;
+                    if (!Push(heap, record)) return SearchResult::OutOfMemory;
                 }
             }
         }
         current->State = Closed;
     }
-    return SearchOutcome::NoPath;
-}
-
-// Puts the cells from the start to goal into path; false when it cannot grow.
-bool ReadBack(const SearchNode* goal, PathList& path) {
-    std::size_t length = 0;
-    for (const SearchNode* record = goal; record; record = record->Parent) ++length;
-    try {
-        path.reserve(length);
-        // Each point goes in front of the one inserted before it.
-        for (const SearchNode* record = goal; record; record = record->Parent) {
-            PathPoint& point = path.Insert();
-            point.X = record->X;
-            point.Y = record->Y;
-        }
-    } catch (const std::bad_alloc&) {
-        path.Clear();
-        return false;
-    }
-    return true;
+    return SearchResult::NoPath;
 }
 
 }  // namespace
 
-SearchOutcome FindAStarPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                            std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path) {
+SearchResult FindAStarPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                           std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path) {
     SearchNode* goal = nullptr;
-    const SearchOutcome outcome = Explore(area, table, heap, startX, startY, goalX, goalY, goal);
-    if (outcome != SearchOutcome::Found) return outcome;
-    if (path && !ReadBack(goal, *path)) return SearchOutcome::OutOfMemory;
-    return SearchOutcome::Found;
-}
-
-extern "C" TRAILGRID_API std::int32_t A_pathfind(std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                                                 std::int32_t goalY, AreaHandle area, PathList* path) {
-    if (!area) {
-        if (path) path->Clear();
-        return 0;
+    const SearchResult result = Explore(area, table, heap, startX, startY, goalX, goalY, goal);
+    if (result != SearchResult::Found || !path) return result;
+    try {
+        ReadBackChain(
+            *path, static_cast<const SearchNode*>(goal),
+            [](const SearchNode* record) { return PathPoint{record->X, record->Y}; },
+            [](const SearchNode* record) -> std::optional<const SearchNode*> {
+                if (!record->Parent) return std::nullopt;
+                return record->Parent;
+            });
+    } catch (const std::bad_alloc&) {
+        path->Clear();
+        return SearchResult::OutOfMemory;
     }
-    SelectArea(area);
-    const std::int32_t side = area->Side;
-    // NB: the neighbour tests read the bitmaps unchecked; only the wall ring
-    // keeps them inside, and it does so only for a start within it.
-    if (!InInnerArea(startX, startY, side) || !InArea(goalX, goalY, side)) {
-        if (path) path->Clear();
-        return 0;
-    }
-
-    CallComponents search;
-    search.MakeTable(side);
-    search.MakeHeap();
-    if (!search.Heap) ShowMessage("Error", "Can't get a new heap");
-    if (!search.Table) ShowMessage("Error", "Can't get a new hash Table");
-    if (!search.Heap || !search.Table) return 0;
-    if (path) path->Clear();
-    const SearchOutcome outcome = FindAStarPath(ViewOf(area), startX, startY, goalX, goalY, search.Table,
-                                                search.Heap, path);
-    return outcome == SearchOutcome::Found ? 1 : 0;
+    return SearchResult::Found;
 }

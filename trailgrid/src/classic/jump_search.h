@@ -6,36 +6,21 @@
 #include <cstdint>
 
 #include "area/area_view.h"
-#include "classic/search_outcome.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/heap.h"
+#include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
 // Searches from start to goal [both inner cells of the area] with an empty
 // table and heap; heap is updated when the open list moves as it grows.
 // With a path [empty on entry] it receives the start, the jump points, the
 // corners and the goal, or with everyCell every cell of the path; it is
-// left empty unless the outcome is Found. A start record that the
+// left empty unless the result is Found. A start record that the
 // components refuse is reported ("debug") as by the exports. Both
-// components are left holding the search's records.
-SearchOutcome FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                           std::int32_t goalY, HashHandle table, HeapHandle& heap, PathList* path, bool everyCell);
-
-// What one search did, for the benchmarks: records expanded, successors
-// offered (each looked up in the node table), records made (the start's
-// included), cells reached by diagonal runs (each scans its row and its
-// column) and straight scans started from expanded records.
-struct JumpCounts {
-    std::int64_t Expansions = 0;
-    std::int64_t Successors = 0;
-    std::int64_t Records = 0;
-    std::int64_t DiagonalCells = 0;
-    std::int64_t StraightScans = 0;
-};
-
-// FindJumpPath without a path, adding what the search did to counts. The
-// same search, in a copy of its own, so that the exports count nothing.
-SearchOutcome CountJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                            std::int32_t goalY, HashHandle table, HeapHandle& heap, JumpCounts& counts);
+// components are left holding the search's records. Results: Found,
+// NoPath, OutOfMemory, CostOverflow.
+trailgrid::SearchResult FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_t startY,
+                                     std::int32_t goalX, std::int32_t goalY, HashHandle table, HeapHandle& heap,
+                                     PathList* path, bool everyCell);
 
 #endif

@@ -1,5 +1,5 @@
 // What the optimal jump point search keeps from query to query: its
-// records, node table, open list and path scratch. A Searcher owns one; a
+// records, node table and open list. A Searcher owns one; a
 // search clears it in O(records) and it grows only when a query reaches more
 // cells than any before.
 #ifndef TRAILGRID_OPTIMAL_CONTEXT_H
@@ -27,7 +27,6 @@ struct OptimalContext {
     std::vector<OptimalRecord> Records;
     OptimalNodeTable Table;
     OptimalOpenList Open;
-    std::vector<PathPoint> Points;  // the path's turning points, goal first
 };
 
 #endif

@@ -7,9 +7,13 @@
 #include <new>
 #include <optional>
 
+#include "base/step_rule.h"
 #include "scan/block_scan.h"
 #include "path/leg_cells.h"
+#include "path/read_back.h"
 #include "base/wide_code.h"
+
+using trailgrid::SearchResult;
 
 namespace {
 
@@ -143,7 +147,7 @@ struct Search {
         for (;;) {
             const bool across = WallIn(row, x + dx);
             const bool along = WallIn(row + rowStep, x);
-            if (Strict ? across || along : across && along) return Stop::Refused;
+            if (SidesRefuse<Strict>(across, along)) return Stop::Refused;
             x += dx;
             y += dy;
             row += rowStep;
@@ -294,7 +298,7 @@ struct Search {
 // Takes records from the open list and expands them until the goal's comes
 // out; none when no path leads there.
 template <bool Strict>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> RunInline(Search<Strict>& search) {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict>& search) {
     OptimalContext& context = search.Context;
     while (!context.Open.empty()) {
         const OpenEntry top = PopOpen(context.Open);
@@ -308,53 +312,52 @@ template <bool Strict>
     return std::nullopt;
 }
 
-#if TRAILGRID_HAS_WIDE_CODE
-template <bool Strict>
-TRAILGRID_WIDE_TARGET std::optional<std::uint32_t> RunWide(Search<Strict>& search) {
-    return RunInline(search);
-}
-#endif
-
-// The loop as portable code and, where built, as x86-64-v3 code.
-template <bool Strict>
-std::optional<std::uint32_t> Run(Search<Strict>& search) {
-#if TRAILGRID_HAS_WIDE_CODE
-    if (WideCodeEnabled()) return RunWide(search);
-#endif
-    return RunInline(search);
-}
-
 // Sign of a leg's component.
 std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
 
-// Collects the turning points from the goal's record back to the start and
-// counts the path's straight and diagonal steps. May throw std::bad_alloc.
-void ReadBack(OptimalContext& context, std::uint32_t goal, std::int64_t& straight, std::int64_t& diagonal) {
-    std::vector<PathPoint>& points = context.Points;
-    points.clear();
-    straight = diagonal = 0;
-    std::uint32_t at = goal;
-    points.push_back(PathPoint{context.Records[at].X, context.Records[at].Y});
-    while (context.Records[at].Parent != at) {
-        const OptimalRecord& from = context.Records[context.Records[at].Parent];
+// The straight and diagonal steps of the chain from the goal's record back
+// to the start's.
+struct Steps {
+    std::int64_t Straight = 0;
+    std::int64_t Diagonal = 0;
+};
+
+Steps StepsOf(const OptimalContext& context, std::uint32_t goal) {
+    Steps steps;
+    for (std::uint32_t at = goal; context.Records[at].Parent != at; at = context.Records[at].Parent) {
         const OptimalRecord& to = context.Records[at];
-        const std::int32_t dx = to.X - from.X;
-        const std::int32_t dy = to.Y - from.Y;
-        if (dx != 0 && dy != 0) diagonal += std::abs(dx);
-        else straight += std::abs(dx) + std::abs(dy);
-        // A jump point passed straight through is no turn.
-        if (points.size() >= 2) {
-            const PathPoint& next = points[points.size() - 2];
-            const PathPoint& here = points.back();
-            if (Sign(next.X - here.X) == Sign(dx) && Sign(next.Y - here.Y) == Sign(dy)) points.pop_back();
-        }
-        points.push_back(PathPoint{from.X, from.Y});
-        at = context.Records[at].Parent;
+        const OptimalRecord& from = context.Records[to.Parent];
+        const std::int32_t dx = std::abs(to.X - from.X);
+        const std::int32_t dy = std::abs(to.Y - from.Y);
+        if (dx != 0 && dy != 0) steps.Diagonal += dx;
+        else steps.Straight += dx + dy;
     }
+    return steps;
+}
+
+// Puts the turning points of the chain from the goal's record into the
+// empty path. NB: a jump point passed straight through is no turn, so the
+// chain is read from turn to turn. May throw std::bad_alloc.
+void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path) {
+    const std::vector<OptimalRecord>& records = context.Records;
+    ReadBackChain(
+        path, goal, [&records](std::uint32_t at) { return PathPoint{records[at].X, records[at].Y}; },
+        [&records](std::uint32_t at) -> std::optional<std::uint32_t> {
+            if (records[at].Parent == at) return std::nullopt;
+            std::uint32_t from = records[at].Parent;
+            const std::int32_t dx = Sign(records[at].X - records[from].X);
+            const std::int32_t dy = Sign(records[at].Y - records[from].Y);
+            while (records[from].Parent != from) {
+                const OptimalRecord& before = records[records[from].Parent];
+                if (Sign(records[from].X - before.X) != dx || Sign(records[from].Y - before.Y) != dy) break;
+                from = records[from].Parent;
+            }
+            return from;
+        });
 }
 
 template <bool Strict>
-SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
                    std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length) {
     context.Records.clear();
     context.Open.clear();
@@ -362,30 +365,31 @@ SearchOutcome Find(const AreaView& area, std::int32_t startX, std::int32_t start
     Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
     search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
-    const std::optional<std::uint32_t> goal = Run(search);
-    if (!goal) return SearchOutcome::NoPath;
-    std::int64_t straight = 0;
-    std::int64_t diagonal = 0;
-    ReadBack(context, *goal, straight, diagonal);
+    const std::optional<std::uint32_t> goal =
+        RunBestCode([&search]() __attribute__((always_inline)) { return ExpandUntilGoal(search); });
+    if (!goal) return SearchResult::NoPath;
     if (path) {
-        for (const PathPoint& p : context.Points) path->Insert() = p;
+        ReadBack(context, *goal, *path);
         if (everyCell) InsertLegCells(*path, startX, startY);
     }
-    if (length) *length = static_cast<double>(straight) + static_cast<double>(diagonal) * std::sqrt(2.0);
-    return SearchOutcome::Found;
+    if (length) {
+        const Steps steps = StepsOf(context, *goal);
+        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    }
+    return SearchResult::Found;
 }
 
 }  // namespace
 
-SearchOutcome FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
                               std::int64_t* records) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
-    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchOutcome::NoPath;
-    SearchOutcome outcome;
+    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    SearchResult outcome;
     try {
         outcome = rule == trailgrid::CornerRule::Strict
                       ? Find<true>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
@@ -393,7 +397,7 @@ SearchOutcome FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, 
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;
-        outcome = SearchOutcome::OutOfMemory;
+        outcome = SearchResult::OutOfMemory;
     }
     if (records) *records = static_cast<std::int64_t>(context.Records.size());
     return outcome;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/line_word.h"
+#include "scan/forced_mask.h"
 
 // 64 positions of a bitmap line from position first on, first in bit 63.
 // Positions first .. first + 56 are exact. first may lie up to 63 positions
@@ -23,28 +24,6 @@
 // neighbours that the tests of its first and last position read.
 inline constexpr std::uint64_t TestedBits = 0x7FFFFFFFFFFFFF00ull;
 inline constexpr std::int64_t WindowStep = 55;
-
-// Cells with a forced neighbour, for a jump towards higher positions: in
-// bit i, whether position (first + 63 - i) has one. above and below are the
-// neighbouring lines, line the jump's own.
-//  corner: a side cell is a wall and the next one along is free, so the
-//          diagonal past that wall's corner can only start here (when the
-//          cell ahead is free too: else the two walls refuse it);
-//  strict: the side cell just behind was a wall and this one is free, so
-//          the side cell and the diagonal beyond it can only be reached from
-//          here.
-template <bool Strict>
-[[gnu::always_inline]] inline std::uint64_t ForcedUp(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
-    if constexpr (Strict) return ((above >> 1) & ~above) | ((below >> 1) & ~below);
-    return ((above & ~(above << 1)) | (below & ~(below << 1))) & ~(line << 1);
-}
-
-// The same towards lower positions.
-template <bool Strict>
-[[gnu::always_inline]] inline std::uint64_t ForcedDown(std::uint64_t above, std::uint64_t line, std::uint64_t below) {
-    if constexpr (Strict) return ((above << 1) & ~above) | ((below << 1) & ~below);
-    return ((above & ~(above >> 1)) | (below & ~(below >> 1))) & ~(line >> 1);
-}
 
 // Whether position p of a bitmap line is a wall.
 [[gnu::always_inline]] inline bool WallIn(const std::uint8_t* line, std::int32_t p) {

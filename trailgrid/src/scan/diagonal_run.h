@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "area/area_view.h"
+#include "base/step_rule.h"
 #include "scan/scan.h"
 
 // Lines L - 1 .. L + 1 of one bitmap as scan words, at bytes chosen so that
@@ -90,21 +91,12 @@ template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
         if (q != 0 && !found(x, q)) return false;
         // (x + SX, y) lies in row y; (x, y + SY) and (x + SX, y + SY) in row y + SY.
         const std::uint64_t next = SY > 0 ? rows.Words.After : rows.Words.Before;
-        if ((rows.Bit(rows.Words.Line, 1) & rows.Bit(next, 0)) | rows.Bit(next, 1)) return true;
+        if (StepRefused<false>(rows.Bit(rows.Words.Line, 1), rows.Bit(next, 0), rows.Bit(next, 1))) return true;
         x += SX;
         y += SY;
         rows.Step(x, y);
         columns.Step(y, x);
     }
-}
-
-// The whole run from its origin (x, y), the first step tested here.
-template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
-[[gnu::always_inline]] inline bool WalkDiagonal(const AreaView& area, std::int32_t x, std::int32_t y,
-                                                std::int32_t goalX, std::int32_t goalY, Found&& found,
-                                                Reached&& reached) {
-    if ((WallAt(area, x + SX, y) & WallAt(area, x, y + SY)) | WallAt(area, x + SX, y + SY)) return true;
-    return WalkDiagonalFrom<SX, SY>(area, x + SX, y + SY, goalX, goalY, found, reached);
 }
 
 #endif

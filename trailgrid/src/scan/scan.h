@@ -21,6 +21,7 @@
 
 #include "area/area_view.h"
 #include "base/line_word.h"
+#include "scan/forced_mask.h"
 
 // The words of lines L - 1, L and L + 1 at the same bytes of each line.
 struct LineWords {
@@ -47,6 +48,9 @@ struct ScanStep {
     std::uint64_t Events;
 };
 
+// NB: the exports' search stops where a side cell's wall ends, the strict
+// rule's forced neighbour, although it steps by the corner rule: its
+// answers are made so.
 // The first position never shows a forced event: the cell behind it is in
 // the step before, or is the start, which does not count. The mask drops the
 // bits that the shift by s leaves without a position.
@@ -54,7 +58,7 @@ struct ScanStep {
     const std::uint64_t before = w.Before >> s;
     const std::uint64_t walls = w.Line >> s;
     const std::uint64_t after = w.After >> s;
-    const std::uint64_t forced = ((((before << 1) & ~before) | ((after << 1) & ~after)) << s) >> s;
+    const std::uint64_t forced = (ForcedDown<true>(before, walls, after) << s) >> s;
     return {walls, forced | walls};
 }
 
@@ -62,7 +66,7 @@ struct ScanStep {
     const std::uint64_t before = w.Before << s;
     const std::uint64_t walls = w.Line << s;
     const std::uint64_t after = w.After << s;
-    const std::uint64_t forced = ((((before >> 1) & ~before) | ((after >> 1) & ~after)) >> s) << s;
+    const std::uint64_t forced = (ForcedUp<true>(before, walls, after) >> s) << s;
     return {walls, forced | walls};
 }
 

@@ -6,23 +6,24 @@
 #include <vector>
 
 #include "area/area.h"
-#include "classic/call_components.h"
+#include "searcher/classic_components.h"
 #include "classic/jump_search.h"
+#include "jump_counts.h"
 #include "checks/owned_area.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
 
 struct Counted {
-    SearchOutcome Outcome;
+    trailgrid::SearchResult Outcome;
     JumpCounts Counts;
 };
 
 Counted Count(const OwnedArea& area, std::int32_t sx, std::int32_t sy, std::int32_t gx, std::int32_t gy) {
-    CallComponents components;
+    ClassicComponents components;
     components.MakeTable(area.Side());
     components.MakeHeap();
-    Counted counted{SearchOutcome::NoPath, {}};
+    Counted counted{trailgrid::SearchResult::NoPath, {}};
     counted.Outcome =
         CountJumpPath(ViewOf(area.Handle()), sx, sy, gx, gy, components.Table, components.Heap, counted.Counts);
     return counted;
@@ -35,7 +36,7 @@ TEST(JumpCounts, CorridorGivesOneExpansionAndOneScan) {
     rows[3] = "#......#";
     const OwnedArea area(rows);
     const Counted counted = Count(area, 1, 3, 6, 3);
-    EXPECT_EQ(counted.Outcome, SearchOutcome::Found);
+    EXPECT_EQ(counted.Outcome, trailgrid::SearchResult::Found);
     EXPECT_EQ(counted.Counts.Expansions, 1);
     EXPECT_EQ(counted.Counts.Successors, 1);
     EXPECT_EQ(counted.Counts.Records, 2);
@@ -56,10 +57,10 @@ TEST(JumpCounts, SameOutcomesAsTheSearch) {
         for (int q = 0; q < 20; ++q) {
             const std::int32_t sx = 1 + random() % 62, sy = 1 + random() % 62;
             const std::int32_t gx = 1 + random() % 62, gy = 1 + random() % 62;
-            CallComponents components;
+            ClassicComponents components;
             components.MakeTable(64);
             components.MakeHeap();
-            const SearchOutcome searched =
+            const trailgrid::SearchResult searched =
                 FindJumpPath(ViewOf(area.Handle()), sx, sy, gx, gy, components.Table, components.Heap, nullptr, false);
             const Counted counted = Count(area, sx, sy, gx, gy);
             EXPECT_EQ(counted.Outcome, searched) << "area " << n << " from (" << sx << ", " << sy << ") to (" << gx

@@ -89,19 +89,19 @@ void CompareWithReference(const Grid& grid, std::mt19937& random, int starts, in
                 double length = -1;
                 double cellsLength = -1;
                 std::int64_t records = 0;
-                const SearchOutcome outcome = FindOptimalPath(view, rule, start.X, start.Y, goal.X, goal.Y,
+                const trailgrid::SearchResult outcome = FindOptimalPath(view, rule, start.X, start.Y, goal.X, goal.Y,
                                                               context, &turns, false, &length, &records);
-                const SearchOutcome again = FindOptimalPath(view, rule, start.X, start.Y, goal.X, goal.Y,
+                const trailgrid::SearchResult again = FindOptimalPath(view, rule, start.X, start.Y, goal.X, goal.Y,
                                                             context, &cells, true, &cellsLength, nullptr);
                 EXPECT_EQ(outcome, again) << what.str();
                 const std::size_t at = grid.Index(goal.X, goal.Y);
                 if (!least.Reached[at]) {
-                    ASSERT_EQ(outcome, SearchOutcome::NoPath) << what.str();
+                    ASSERT_EQ(outcome, trailgrid::SearchResult::NoPath) << what.str();
                     EXPECT_TRUE(turns.empty()) << what.str();
                     EXPECT_EQ(length, 0) << what.str();
                     continue;
                 }
-                ASSERT_EQ(outcome, SearchOutcome::Found) << what.str();
+                ASSERT_EQ(outcome, trailgrid::SearchResult::Found) << what.str();
                 EXPECT_GE(records, 1) << what.str();
                 EXPECT_EQ(length, cellsLength) << what.str();
                 CheckAnswer(grid, rule, start, goal, PointsOf(turns), PointsOf(cells), length, least.Cost[at],
@@ -185,11 +185,11 @@ TEST(OptimalSearch, GoesOnFromCutDiagonals) {
             const std::string where = std::string(c.Why) + ", " + Name(rule) + ":";
             ASSERT_EQ(FindOptimalPath(view, rule, c.Start.X, c.Start.Y, c.Goal.X, c.Goal.Y, context, &turns, false,
                                       &length, nullptr),
-                      SearchOutcome::Found)
+                      trailgrid::SearchResult::Found)
                 << where;
             ASSERT_EQ(FindOptimalPath(view, rule, c.Start.X, c.Start.Y, c.Goal.X, c.Goal.Y, context, &cells, true,
                                       nullptr, nullptr),
-                      SearchOutcome::Found)
+                      trailgrid::SearchResult::Found)
                 << where;
             CheckAnswer(grid, rule, c.Start, c.Goal, PointsOf(turns), PointsOf(cells), length,
                         least.Cost[grid.Index(c.Goal.X, c.Goal.Y)], where);
@@ -258,7 +258,7 @@ TEST(OptimalSearch, StrictLengthsAreTheScenariosOptima) {
             double length = -1;
             ASSERT_EQ(FindOptimalPath(view, CornerRule::Strict, s.Start.X + 1, s.Start.Y + 1, s.Goal.X + 1,
                                       s.Goal.Y + 1, context, nullptr, false, &length, nullptr),
-                      SearchOutcome::Found)
+                      trailgrid::SearchResult::Found)
                 << name << " (" << s.Start.X << ", " << s.Start.Y << ")";
             EXPECT_LE(std::abs(length - s.Optimum), 1e-5 * std::max(1.0, s.Optimum) + 1e-4)
                 << name << " from (" << s.Start.X << ", " << s.Start.Y << ") to (" << s.Goal.X << ", " << s.Goal.Y
@@ -343,7 +343,7 @@ TEST(OptimalSearch, ForcedNeighboursOnEachSideOfEachDirection) {
             double length = 0;
             ASSERT_EQ(FindOptimalPath(ViewOf(area.Handle()), c.Rule, start.X, start.Y, goal.X, goal.Y, context, &path, false,
                                       &length, nullptr),
-                      SearchOutcome::Found)
+                      trailgrid::SearchResult::Found)
                 << c.Why << ", mirror " << m;
             EXPECT_EQ(PointsOf(path), expected) << c.Why << ", mirror " << m;
             const OctileCosts least = CheapestOctileCosts(grid, start, StepRule(c.Rule));
@@ -361,18 +361,18 @@ TEST(OptimalSearch, Endpoints) {
     struct Case {
         PathPoint Start;
         PathPoint Goal;
-        SearchOutcome Outcome;
+        trailgrid::SearchResult Outcome;
         Points Path;
         const char* Why;
     };
     const Case cases[] = {
-        {{3, 3}, {3, 3}, SearchOutcome::Found, {{3, 3}}, "start == goal: one point"},
-        {{3, 3}, {8, 5}, SearchOutcome::NoPath, {}, "a wall goal"},
-        {{8, 5}, {3, 3}, SearchOutcome::NoPath, {}, "a wall start"},
-        {{8, 5}, {8, 5}, SearchOutcome::NoPath, {}, "a wall start that is the goal"},
-        {{3, 3}, {12, 3}, SearchOutcome::NoPath, {}, "the goal beyond the wall"},
-        {{1, 1}, {14, 14}, SearchOutcome::NoPath, {}, "corner to corner beyond the wall"},
-        {{1, 1}, {7, 14}, SearchOutcome::Found, {{1, 1}, {7, 7}, {7, 14}}, "corner to corner of one side"},
+        {{3, 3}, {3, 3}, trailgrid::SearchResult::Found, {{3, 3}}, "start == goal: one point"},
+        {{3, 3}, {8, 5}, trailgrid::SearchResult::NoPath, {}, "a wall goal"},
+        {{8, 5}, {3, 3}, trailgrid::SearchResult::NoPath, {}, "a wall start"},
+        {{8, 5}, {8, 5}, trailgrid::SearchResult::NoPath, {}, "a wall start that is the goal"},
+        {{3, 3}, {12, 3}, trailgrid::SearchResult::NoPath, {}, "the goal beyond the wall"},
+        {{1, 1}, {14, 14}, trailgrid::SearchResult::NoPath, {}, "corner to corner beyond the wall"},
+        {{1, 1}, {7, 14}, trailgrid::SearchResult::Found, {{1, 1}, {7, 7}, {7, 14}}, "corner to corner of one side"},
     };
     for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
         for (const Case& c : cases) {
@@ -383,7 +383,7 @@ TEST(OptimalSearch, Endpoints) {
                                       true, &length, nullptr),
                       c.Outcome)
                 << c.Why << ", " << Name(rule);
-            if (c.Outcome == SearchOutcome::NoPath) {
+            if (c.Outcome == trailgrid::SearchResult::NoPath) {
                 EXPECT_EQ(length, 0) << c.Why;
                 EXPECT_TRUE(path.empty()) << c.Why;
             }
@@ -419,7 +419,7 @@ TEST(OptimalSearch, ReusedContextsAnswerAsNewOnes) {
             PathList path;
             double expectedLength = -1;
             double length = -1;
-            const SearchOutcome outcome =
+            const trailgrid::SearchResult outcome =
                 FindOptimalPath(view, rule, sx, sy, gx, gy, fresh, &expected, false, &expectedLength, nullptr);
             ASSERT_EQ(FindOptimalPath(view, rule, sx, sy, gx, gy, reused, &path, false, &length, nullptr), outcome)
                 << "query " << i;
@@ -439,7 +439,7 @@ TEST(OptimalSearch, RecordsOnlyJumpPoints) {
     const OwnedArea open(64);
     EXPECT_EQ(FindOptimalPath(ViewOf(open.Handle()), CornerRule::Corner, 2, 2, 61, 61, context, nullptr, false, &length,
                               &records),
-              SearchOutcome::Found);
+              trailgrid::SearchResult::Found);
     EXPECT_EQ(length, 59 * std::sqrt(2.0));
     EXPECT_EQ(records, 2);
     Grid grid = BorderedGrid(64);
@@ -452,7 +452,7 @@ TEST(OptimalSearch, RecordsOnlyJumpPoints) {
     const OwnedArea boxed(grid);
     for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
         EXPECT_EQ(FindOptimalPath(ViewOf(boxed.Handle()), rule, 2, 2, 42, 42, context, nullptr, false, nullptr, &records),
-                  SearchOutcome::NoPath);
+                  trailgrid::SearchResult::NoPath);
         EXPECT_GT(records, 1) << Name(rule);
         EXPECT_LT(records, 64) << Name(rule);
     }

@@ -1,4 +1,4 @@
-#include "scan/diagonal_run.h"
+#include "diagonal_walk.h"
 
 #include <gtest/gtest.h>
 

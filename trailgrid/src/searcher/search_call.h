@@ -1,0 +1,33 @@
+// The checks and setup of every search, for the exports and the Searcher
+// alike: the exports are thin wrappers over these calls, so that a
+// Searcher gives exactly their answers.
+#ifndef TRAILGRID_SEARCH_CALL_H
+#define TRAILGRID_SEARCH_CALL_H
+
+#include <cstdint>
+
+#include "area/area.h"
+#include "optimal/optimal_context.h"
+#include "searcher/classic_components.h"
+#include "trailgrid/searcher.h"
+
+// Whether a search asks the area's region labels first. The exports do not:
+// they search as they always did; a Searcher does.
+enum class LabelCheck { Skip, Ask };
+
+// JumpPoints, JumpCells or AStar on area [null: refused] with components,
+// which are cleared first and made when missing. Endpoints on the border
+// ring or outside are refused, since the scans would read beyond the
+// bitmaps; A* takes any goal inside the area.
+trailgrid::SearchResult RunClassicSearch(trailgrid::SearchKind kind, TrailgridArea* area,
+                                         const trailgrid::Query& query, ClassicComponents& components,
+                                         PathList* path, LabelCheck labels);
+
+// Optimal or OptimalCells under rule, on context; records receives the
+// records made (0 when refused).
+trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridArea* area,
+                                         const trailgrid::Query& query, trailgrid::CornerRule rule,
+                                         OptimalContext& context, PathList* path, double* length,
+                                         std::int64_t& records);
+
+#endif
