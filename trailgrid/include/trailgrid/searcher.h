@@ -92,13 +92,17 @@ public:
 
     AreaHandle Area() const;
 
-    // The rule of Optimal and OptimalCells.
+    // The rule of Optimal and OptimalCells, the only searches it changes:
+    // JumpPoints, JumpCells and AStar always step as the exports do
+    // (CornerRule::Corner), and Connected is the same under either rule.
     CornerRule Rule() const;
     void SetRule(CornerRule rule);
 
     // Exactly the answers of JPS_ONLY, JPS_pathfind and A_pathfind on the
-    // same area, with the reason when there is no path. A null path is
-    // allowed: only the answer counts.
+    // same area, with the reason when there is no path: where an export
+    // returns 0 for an endpoint on the ring or outside, these return
+    // RefusedEndpoints (see the endpoint table in trailgrid.h). A null path
+    // is allowed: only the answer counts.
     SearchResult JumpPoints(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                             PathList* path);
     SearchResult JumpCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
@@ -111,8 +115,8 @@ public:
     // given, receives the cost (straight 1, diagonal sqrt 2) of a path
     // found, else 0. Endpoints: outside the border ring's inside
     // [1 .. side - 2] is RefusedEndpoints; a wall start or goal has NoPath
-    // (walls change, so a wall there is no caller error); start == goal is
-    // Found with one point. Lengths are exact on areas of side 1024 or less:
+    // (walls change, so a wall there is no caller error), start == goal on
+    // a wall too; start == goal on a free cell is Found with one point. Lengths are exact on areas of side 1024 or less:
     // no path shorter by any amount exists; on larger areas the length is
     // within side^4 / 2^62 of the least.
     SearchResult Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
@@ -124,32 +128,22 @@ public:
     SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
-    // either is a wall or outside the area.
+    // either is a wall or outside the area. The same under either corner
+    // rule: a diagonal step that a rule allows has a free cell beside it,
+    // through which straight steps join the same two cells.
     //
-    // Region labels: the area owns labels of the regions of its free cells
-    // (cells joined through their four sides: the same regions under either
-    // corner rule). The first Searcher query that needs them makes them,
-    // and DeleteArea frees them. Connected answers from them, and every
-    // search above answers NoPath from them, without searching
-    // (LastRecords() 0), when its start and goal are free cells in different
-    // regions; other queries search as before. The answers are those of
-    // the searches, except that a search that would have run out of memory
-    // or past 32-bit costs on its way to finding no path now finds none.
-    // Memory: 2.5 bits per cell and 4 bytes per run of free cells of a
-    // row, 5 bytes per region (0.3 MiB for the demo's 512 x 512 maze of
-    // step 2, 1.4 MiB for a 1024 area with 40 % random walls), plus up to
-    // max(1024, cells / 64) freed cells of tens of bytes each. Relabelling
-    // takes about 0.4 ms and 2 ms on those two areas (one core), paid by
-    // the query that relabels.
-    // Edits: DeleteWall joins the freed cell to its neighbours' regions in
-    // place, and AddWall keeps the labels when the free cells beside the new
-    // wall stay joined through the eight cells around it, or failing that
-    // within 8 cells of it (a flood of at most 17 x 17 cells); any other new
-    // wall, or a freed cell past the count above, leaves them stale, and the
-    // next query that needs them relabels, once for all the Searchers that
-    // ask at that moment (the others wait for it). Areas of sides above
-    // 16384, or labels that memory cannot hold, leave every query to its
-    // search (Connected then runs a jump point search).
+    // Region labels: the area owns labels of the regions of its free cells,
+    // made by the first query that needs them (once for all the Searchers
+    // that ask at that moment), kept right by most single-cell edits and
+    // otherwise marked stale, and freed by DeleteArea. Connected answers
+    // from them, and every search above answers NoPath from them, without
+    // searching (LastRecords() 0), when its start and goal are free cells in
+    // different regions; other queries search as before. The answers are
+    // those of the searches, except that a search that would have run out
+    // of memory or past 32-bit costs on its way to finding no path now finds
+    // none. Areas of sides above 16384, or labels that memory cannot hold,
+    // leave every query to its search (Connected then runs a jump point
+    // search). Their design, memory and timings: docs/region-labels.md.
     bool Connected(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
     // Records (reached cells) the last search made: how much it explored.

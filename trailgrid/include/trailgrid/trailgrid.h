@@ -52,6 +52,26 @@
 // ("Error", "Can't get a new heap" / "Can't get a new hash Table") and leaves
 // the path as it was.
 //
+// Endpoints: what each search answers (path points in brackets) for an
+// endpoint that is not an ordinary free inner cell. The ring is the border
+// ring of walls; outside is any x or y below 0 or from side on.
+//
+//   endpoint                 JPS_ONLY, JPS_pathfind  A_pathfind
+//   start on a wall          searched: may be 1      searched: may be 1
+//   goal on a wall           searched: may be 1      0
+//   start == goal on a wall  1 [that cell]           1 [that cell]
+//   start == goal, free      1 [that cell]           1 [that cell]
+//   start on the ring        0                       0
+//   goal on the ring         0                       0 (searched: a wall)
+//   either outside           0                       0
+//
+// NB: the searches do not test the endpoints' own cells: a start on a wall
+// is left through its free neighbours, and the jump point search stops at a
+// goal it meets on a row or column even when the goal is a wall. Such paths
+// begin or end on that wall; every step between is allowed. start == goal
+// is answered before any wall is read. trailgrid::Searcher (searcher.h)
+// answers the same for these searches, and tells refused endpoints apart.
+//
 // This header is C++17 or later (PathList is a class); the functions have C
 // linkage so that their symbols carry exactly these names.
 #ifndef TRAILGRID_TRAILGRID_H
