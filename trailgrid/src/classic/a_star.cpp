@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
-#include <optional>
 
 #include "base/step_rule.h"
 #include "classic/manhattan_cost.h"
-#include "path/read_back.h"
+#include "classic/node_chain.h"
 
 using trailgrid::SearchResult;
 
@@ -95,13 +94,7 @@ SearchResult FindAStarPath(const AreaView& area, std::int32_t startX, std::int32
     const SearchResult result = Explore(area, table, heap, startX, startY, goalX, goalY, goal);
     if (result != SearchResult::Found || !path) return result;
     try {
-        ReadBackChain(
-            *path, static_cast<const SearchNode*>(goal),
-            [](const SearchNode* record) { return PathPoint{record->X, record->Y}; },
-            [](const SearchNode* record) -> std::optional<const SearchNode*> {
-                if (!record->Parent) return std::nullopt;
-                return record->Parent;
-            });
+        ReadBackNodes(*path, goal);
     } catch (const std::bad_alloc&) {
         path->Clear();
         return SearchResult::OutOfMemory;

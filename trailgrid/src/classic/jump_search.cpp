@@ -1,12 +1,11 @@
 #include "classic/jump_search.h"
 
 #include <new>
-#include <optional>
 
 #include "classic/jump_expansion.h"
 #include "path/corners.h"
 #include "path/leg_cells.h"
-#include "path/read_back.h"
+#include "classic/node_chain.h"
 #include "base/wide_code.h"
 
 using trailgrid::SearchResult;
@@ -21,13 +20,7 @@ SearchResult FindJumpPath(const AreaView& area, std::int32_t startX, std::int32_
     if (!goal) return search.Failure;
     if (!path) return SearchResult::Found;
     try {
-        ReadBackChain(
-            *path, static_cast<const SearchNode*>(goal),
-            [](const SearchNode* record) { return PathPoint{record->X, record->Y}; },
-            [](const SearchNode* record) -> std::optional<const SearchNode*> {
-                if (!record->Parent) return std::nullopt;
-                return record->Parent;
-            });
+        ReadBackNodes(*path, goal);
         InsertCorners(*path, startX, startY);
         if (everyCell) InsertLegCells(*path, startX, startY);
     } catch (const std::bad_alloc&) {
