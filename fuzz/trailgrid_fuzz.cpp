@@ -16,10 +16,10 @@
 
 #include "area/area.h"
 #include "call_decoder.h"
-#include "reference_area.h"
-#include "support/octile_costs.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "reference_area.h"
+#include "support/octile_costs.h"
 #include "support/reachable.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"

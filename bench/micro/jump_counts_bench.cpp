@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "area/area.h"
-#include "searcher/classic_components.h"
-#include "jump_counts.h"
 #include "checks/map_file.h"
+#include "jump_counts.h"
+#include "searcher/classic_components.h"
 #include "workload_builder.h"
 
 namespace {

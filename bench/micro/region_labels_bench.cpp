@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "area/area.h"
-#include "maze_generator.h"
 #include "area/region_labels.h"
+#include "maze_generator.h"
 
 namespace {
 

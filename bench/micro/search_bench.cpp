@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "checks/map_file.h"
 #include "generated_areas.h"
 #include "random_queries.h"
-#include "checks/map_file.h"
 #include "trailgrid/hash.h"
 #include "trailgrid/trailgrid.h"
 #include "workload_builder.h"

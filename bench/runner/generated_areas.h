@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "maze_generator.h"
 #include "checks/owned_area.h"
+#include "maze_generator.h"
 
 
 // The demo's maze of corridor step [MinimumMazeStep .. MaximumMazeStep] from seed.

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "generated_areas.h"
 #include "checks/text_lines.h"
+#include "generated_areas.h"
 
 const char* const UsageText =
     "Usage: trailgrid-bench [options] MAP\n"

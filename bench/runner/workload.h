@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "connectivity.h"
-#include "query.h"
 #include "checks/grid.h"
 #include "checks/owned_area.h"
+#include "connectivity.h"
+#include "query.h"
 
 struct Workload {
     // Reads the cells of area back from the library and labels its regions.

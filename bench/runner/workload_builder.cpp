@@ -1,12 +1,12 @@
 #include "workload_builder.h"
 
 #include "area_padding.h"
-#include "generated_areas.h"
 #include "checks/map_file.h"
+#include "checks/text_lines.h"
+#include "generated_areas.h"
 #include "query_sample.h"
 #include "random_queries.h"
 #include "scenario_file.h"
-#include "checks/text_lines.h"
 
 namespace {
 

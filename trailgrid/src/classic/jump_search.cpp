@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "base/wide_code.h"
 #include "classic/jump_expansion.h"
+#include "classic/node_chain.h"
 #include "path/corners.h"
 #include "path/leg_cells.h"
-#include "classic/node_chain.h"
-#include "base/wide_code.h"
 
 using trailgrid::SearchResult;
 

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "base/step_rule.h"
-#include "scan/block_scan.h"
+#include "base/wide_code.h"
 #include "path/leg_cells.h"
 #include "path/read_back.h"
-#include "base/wide_code.h"
+#include "scan/block_scan.h"
 
 using trailgrid::SearchResult;
 

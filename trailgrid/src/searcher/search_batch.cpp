@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "trailgrid/searcher.h"
 #include "searcher/usable_cores.h"
+#include "trailgrid/searcher.h"
 
 namespace trailgrid {
 

@@ -6,8 +6,8 @@
 
 #include "area/area.h"
 #include "area/region_labels.h"
-#include "support/failing_new.h"
 #include "checks/owned_area.h"
+#include "support/failing_new.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "area/area.h"
-#include "maze_generator.h"
 #include "checks/grid.h"
-#include "support/message_recorder.h"
 #include "checks/owned_area.h"
 #include "checks/regions.h"
+#include "maze_generator.h"
+#include "support/message_recorder.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "area/area.h"
-#include "support/cheapest_costs.h"
-#include "support/message_recorder.h"
 #include "checks/owned_area.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "support/cheapest_costs.h"
+#include "support/message_recorder.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/bad_input_fixtures.h"
 #include "checks/grid.h"
-#include "support/message_recorder.h"
 #include "checks/owned_area.h"
 #include "checks/path_point_text.h"
+#include "support/bad_input_fixtures.h"
+#include "support/message_recorder.h"
 #include "support/reachable.h"
 
 namespace {

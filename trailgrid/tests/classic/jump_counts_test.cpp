@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "area/area.h"
-#include "searcher/classic_components.h"
+#include "checks/owned_area.h"
 #include "classic/jump_search.h"
 #include "jump_counts.h"
-#include "checks/owned_area.h"
+#include "searcher/classic_components.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "support/cheapest_costs.h"
 #include "checks/grid.h"
 #include "checks/owned_area.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "support/cheapest_costs.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

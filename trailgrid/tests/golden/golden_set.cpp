@@ -9,9 +9,9 @@
 
 #include <trailgrid/trailgrid.h>
 
-#include "maze_generator.h"
 #include "checks/map_file.h"
 #include "checks/owned_area.h"
+#include "maze_generator.h"
 
 namespace {
 

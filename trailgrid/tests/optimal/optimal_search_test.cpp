@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "area/area.h"
-#include "maze_generator.h"
 #include "checks/grid.h"
 #include "checks/map_file.h"
-#include "support/octile_costs.h"
 #include "checks/owned_area.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "maze_generator.h"
+#include "support/octile_costs.h"
 #include "support/random_area.h"
 #include "trailgrid/trailgrid.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "area/area.h"
+#include "base/wide_code.h"
+#include "checks/owned_area.h"
 #include "scan/scan.h"
 #include "support/message_recorder.h"
-#include "checks/owned_area.h"
 #include "trailgrid/trailgrid.h"
-#include "base/wide_code.h"
 
 namespace {
 

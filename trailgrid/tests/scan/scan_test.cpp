@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "area/area.h"
-#include "support/message_recorder.h"
 #include "checks/owned_area.h"
+#include "support/message_recorder.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "searcher/usable_cores.h"
 #include "support/export_kinds.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
-#include "searcher/usable_cores.h"
 
 namespace {
 

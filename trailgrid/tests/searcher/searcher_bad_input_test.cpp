@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "checks/owned_area.h"
+#include "checks/path_point_text.h"
 #include "support/bad_input_fixtures.h"
 #include "support/failing_new.h"
 #include "support/message_recorder.h"
-#include "checks/owned_area.h"
-#include "checks/path_point_text.h"
 #include "trailgrid/searcher.h"
 
 namespace {

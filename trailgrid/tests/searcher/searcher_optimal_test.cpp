@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/octile_costs.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "support/octile_costs.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
 

@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "support/cheapest_costs.h"
 #include "checks/grid.h"
-#include "support/octile_costs.h"
-#include "support/reachable.h"
 #include "checks/regions.h"
 #include "checks/step_rule.h"
+#include "support/cheapest_costs.h"
+#include "support/octile_costs.h"
+#include "support/reachable.h"
 
 namespace {
 
