@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QWindow>
 
+#include "centring.h"
 #include "endpoints.h"
 #include "maze_generator.h"
 #include "picture.h"
@@ -104,11 +106,22 @@ MainWindow::MainWindow(DemoState& state, RandomSource random, QWidget* parent)
 }
 
 void MainWindow::CentreOnScreen() {
-    const QRect screenArea = screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const int left = (screenArea.width() - std::min(screenArea.width(), outer.width())) / 2;
-    const int top = (screenArea.height() - std::min(screenArea.height(), outer.height())) / 2;
-    move(screenArea.x() + left, screenArea.y() + top);
+    centredFrame_ = FrameSize();
+    awaitingFrame_ = centredFrame_ == size();
+    move(CentredFramePosition(screen()->geometry(), centredFrame_));
+}
+
+QSize MainWindow::FrameSize() const {
+    const QWindow* window = windowHandle();
+    return window ? size().grownBy(window->frameMargins()) : size();
+}
+
+// NB: an X11 window manager frames the window only after it is mapped, so
+// a centring before show() knows only the client size; the frame's size
+// arrives with the move that framing causes.
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (awaitingFrame_ && FrameSize() != centredFrame_) CentreOnScreen();
 }
 
 void MainWindow::GenerateMaze() {

@@ -23,7 +23,9 @@ public:
     // endpoints alike.
     MainWindow(DemoState& state, RandomSource random, QWidget* parent = nullptr);
 
-    // Moves the window, frame included, to the middle of its screen.
+    // Moves the window, frame included, to the middle of its screen. Until
+    // the window system has told the frame's size, the window is centred
+    // again each time that size changes.
     void CentreOnScreen();
 
 public slots:
@@ -35,8 +37,12 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The outer size, frame included, as far as the window system knows it.
+    QSize FrameSize() const;
+
     DemoState& state_;
     RandomSource random_;
     QPushButton* generateMaze_;
@@ -47,6 +53,10 @@ private:
     QLabel* timeLabel_;
     QLabel* testLabel_;
     Canvas* canvas_;
+    // The frame size of the last centring, and whether it was still the
+    // bare client size because no frame was known yet.
+    QSize centredFrame_;
+    bool awaitingFrame_ = false;
 };
 
 #endif

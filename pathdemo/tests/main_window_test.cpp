@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QWindow>
 
 #include "canvas.h"
+#include "centring.h"
 #include "main_window.h"
 #include "search_run.h"
 #include "test_support.h"
@@ -221,6 +223,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase();
     void windowFrame();
+    void frameCentredOnceTheFrameIsKnown();
     void controls_data();
     void controls();
     void firstPictureShowsOnlyWalls();
@@ -255,6 +258,29 @@ void MainWindowTest::windowFrame() {
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+}
+
+// Centred before show(), as start-up does, when no frame is known yet: the
+// platform adds one on showing, and it is the frame that must end centred.
+// A move after that, as a user's drag, is left alone.
+void MainWindowTest::frameCentredOnceTheFrameIsKnown() {
+    DemoState state;
+    state.area = CreateArea(DemoAreaSide);
+    {
+        MainWindow window(state, MakeRandomSource(17));
+        window.CentreOnScreen();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(frame.size() != window.size(), "the platform gave the window no frame: nothing to test");
+        QCOMPARE(frame.topLeft(), CentredFramePosition(window.screen()->geometry(), frame.size()));
+
+        const QPoint dragged = frame.topLeft() + QPoint(30, 20);
+        window.move(dragged);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.frameGeometry().topLeft(), dragged);
+    }
+    DeleteArea(state.area);
 }
 
 void MainWindowTest::controls_data() {

@@ -12,7 +12,9 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "These Debian packages are missing: ${missing[*]}" >&2
-        echo "Install them as root:  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        # NB: a minimal Debian has no sudo; su is always there.
+        echo "Install them as root, then run this again:" >&2
+        echo "  su -c 'apt-get update && apt-get install -y ${missing[*]}'" >&2
         exit 1
     fi
     echo "Installing ${missing[*]}" >&2
@@ -23,5 +25,6 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
-# What every build needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev)
+# What every build needs; jq and gnuplot-nox for the test of scripts/bench's
+# report.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev jq gnuplot-nox)
