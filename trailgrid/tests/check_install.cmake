@@ -58,7 +58,7 @@ foreach(standard IN ITEMS 17 20)
     if(pc_flags MATCHES "-std=")
       message(FATAL_ERROR "trailgrid.pc sets the language standard: ${pc_flags}")
     endif()
-    # The run path as the README gives it: pkg-config has none to offer.
+    # The run path as docs/building.md gives it: pkg-config has none to offer.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_path}
       ${PKG_CONFIG} --variable=libdir trailgrid OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
     file(REAL_PATH ${pc_path}/.. pc_parent)
