@@ -78,6 +78,21 @@ struct Query {
     std::int32_t GoalY;
 };
 
+// How a search of the optimal family runs. NB: one record with defaults,
+// so that a new option is a new field, never a new overload; a default
+// record asks for what Optimal does under the corner rule.
+struct SearchOptions {
+    CornerRule Rule = CornerRule::Corner;
+    bool EveryCell = false;  // every cell of the path, not only its turning points
+};
+
+// What a search answered, with what it found besides the path.
+struct SearchAnswer {
+    SearchResult Result = SearchResult::NoPath;
+    double Length = 0;         // the path's octile cost when found, else 0
+    std::int64_t Records = 0;  // as LastRecords()
+};
+
 class TRAILGRID_API Searcher {
 public:
     // A searcher for area [a live handle, or 0: every search is then refused].
@@ -127,6 +142,11 @@ public:
     // Any of the above by kind.
     SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
 
+    // The optimal search as options ask, with the Searcher's own Rule()
+    // left as it is: the same answers as Optimal or OptimalCells under
+    // options.Rule.
+    SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
+
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
     // either is a wall or outside the area. The same under either corner
     // rule: a diagonal step that a rule allows has a free cell beside it,
@@ -151,6 +171,7 @@ public:
 
 private:
     struct State;
+    SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length);
     State* state_;
 };
 

@@ -27,7 +27,8 @@ struct SearcherState {
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
 };
 
-SearchResult RunSearch(SearcherState* state, SearchKind kind, const Query& query, PathList* path, double* length) {
+SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, const Query& query, PathList* path,
+                       double* length) {
     if (length) *length = 0;
     if (!state) {
         if (path) path->Clear();
@@ -35,7 +36,7 @@ SearchResult RunSearch(SearcherState* state, SearchKind kind, const Query& query
     }
     if (kind == SearchKind::Optimal || kind == SearchKind::OptimalCells) {
         state->Classic.Clear();
-        return RunOptimalSearch(kind, state->Area, query, state->Rule, state->Optimal, path, length,
+        return RunOptimalSearch(kind, state->Area, query, rule, state->Optimal, path, length,
                                 state->OptimalRecords);
     }
     state->OptimalRecords = -1;
@@ -61,7 +62,7 @@ bool Joined(SearcherState* state, const Query& q) {
             return false;
         }
     }
-    return RunSearch(state, SearchKind::JumpPoints, q, nullptr, nullptr) == SearchResult::Found;
+    return RunSearch(state, SearchKind::JumpPoints, CornerRule::Corner, q, nullptr, nullptr) == SearchResult::Found;
 }
 
 }  // namespace
@@ -121,9 +122,22 @@ SearchResult Searcher::OptimalCells(std::int32_t startX, std::int32_t startY, st
 // Every search goes through here, so that an edit of the area while it ran,
 // outside the contract, drops its answer.
 SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* path, double* length) {
-    if (!state_ || !state_->Area) return RunSearch(state_, kind, query, path, length);
+    return Watched(kind, Rule(), query, path, length);
+}
+
+SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
+    SearchAnswer answer;
+    const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
+    answer.Result = Watched(kind, options.Rule, query, path, &answer.Length);
+    answer.Records = LastRecords();
+    return answer;
+}
+
+SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path,
+                               double* length) {
+    if (!state_ || !state_->Area) return RunSearch(state_, kind, rule, query, path, length);
     const EditWatch watch(*state_->Area);
-    const SearchResult result = RunSearch(state_, kind, query, path, length);
+    const SearchResult result = RunSearch(state_, kind, rule, query, path, length);
     if (!watch.Edited()) return result;
     if (path) path->Clear();
     if (length) *length = 0;
