@@ -78,18 +78,29 @@ struct Query {
     std::int32_t GoalY;
 };
 
+// Whether a search weighs the cells' terrain costs (trailgrid/terrain.h),
+// and with which search. Both weighted searches find a path of least
+// terrain cost, compared exactly: JumpPoints jumps over runs of equal
+// terrain, AStar expands every neighbour (the baseline it is measured by).
+enum class TerrainSearch : std::int32_t {
+    Ignored,     // walls only: the optimal search
+    JumpPoints,  // the weighted jump point search
+    AStar,       // weighted A*: octile estimate x the least cost present
+};
+
 // How a search of the optimal family runs. NB: one record with defaults,
 // so that a new option is a new field, never a new overload; a default
 // record asks for what Optimal does under the corner rule.
 struct SearchOptions {
     CornerRule Rule = CornerRule::Corner;
     bool EveryCell = false;  // every cell of the path, not only its turning points
+    TerrainSearch Terrain = TerrainSearch::Ignored;
 };
 
 // What a search answered, with what it found besides the path.
 struct SearchAnswer {
     SearchResult Result = SearchResult::NoPath;
-    double Length = 0;         // the path's octile cost when found, else 0
+    double Length = 0;         // the path's octile cost when found (its terrain cost when weighted), else 0
     std::int64_t Records = 0;  // as LastRecords()
 };
 
@@ -144,7 +155,9 @@ public:
 
     // The optimal search as options ask, with the Searcher's own Rule()
     // left as it is: the same answers as Optimal or OptimalCells under
-    // options.Rule.
+    // options.Rule. With options.Terrain a weighted search: the endpoints
+    // are answered as Optimal answers them, Length is the terrain cost and
+    // a cost edit during the search gives AreaEdited like a wall edit.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
@@ -172,6 +185,7 @@ public:
 private:
     struct State;
     SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length);
+    SearchResult Weighted(const Query& query, const SearchOptions& options, PathList* path, double* length);
     State* state_;
 };
 

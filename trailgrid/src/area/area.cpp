@@ -6,6 +6,7 @@
 
 #include "area/message.h"
 #include "area/region_labels.h"
+#include "area/terrain_costs.h"
 #include "trailgrid/hash.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct AreaRegistry {
             TrailgridArea* area = First;
             First = area->Following;
             DeleteLabels(area);
+            DeleteTerrain(area);
             std::free(area->Storage);
             delete area;
         }
@@ -108,6 +110,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     TrailgridArea* successor = area->Previous ? area->Previous : area->Following;
     Unlink(area);
     DeleteLabels(area);
+    DeleteTerrain(area);
     std::free(area->Storage);
     delete area;
     registry.Current = successor;

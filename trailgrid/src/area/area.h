@@ -9,6 +9,7 @@
 #include "trailgrid/trailgrid.h"
 
 struct RegionLabels;
+struct TerrainCosts;
 
 struct TrailgridArea {
     std::uint8_t* RowBitmap;     // line y holds row y
@@ -25,6 +26,11 @@ struct TrailgridArea {
     // Made by the first query that needs them (region_labels.h), freed with
     // the area.
     std::atomic<RegionLabels*> Labels;
+    // Made by the first cost edit (terrain_costs.h); null while every cell
+    // costs 1. Cost edits count apart from wall edits, so that they leave
+    // the region labels fresh; the weighted searches watch both.
+    TerrainCosts* Terrain;
+    std::atomic<std::uint64_t> CostEdits;
 };
 
 // Makes area the registry's current record: the one DeleteArea(0) returns

@@ -13,7 +13,7 @@
 class EditWatch {
 public:
     explicit EditWatch(const TrailgridArea& area)
-        : area_(area), before_(area.Edits.load(std::memory_order_acquire)) {}
+        : area_(area), before_(Count(area)) {}
 
     // Whether the area was edited since the watch began; says so through the
     // message handler when it was.
@@ -21,13 +21,18 @@ public:
         // NB: the fence keeps the search's reads of the bitmaps before the
         // second load of the counter.
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (area_.Edits.load(std::memory_order_relaxed) == before_) return false;
+        if (Count(area_) == before_) return false;
         ReportEdit();
         return true;
     }
 
 private:
     static void ReportEdit();
+    // Wall and cost edits alike: only the weighted searches read costs, but
+    // either is an edit of the area under its threads contract.
+    static std::uint64_t Count(const TrailgridArea& area) {
+        return area.Edits.load(std::memory_order_acquire) + area.CostEdits.load(std::memory_order_acquire);
+    }
 
     const TrailgridArea& area_;
     std::uint64_t before_;

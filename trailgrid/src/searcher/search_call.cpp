@@ -5,6 +5,8 @@
 #include "classic/a_star.h"
 #include "classic/jump_search.h"
 #include "optimal/optimal_search.h"
+#include "area/terrain_costs.h"
+#include "weighted/weighted_search.h"
 
 using trailgrid::CornerRule;
 using trailgrid::Query;
@@ -88,4 +90,30 @@ SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query&
     }
     return FindOptimalPath(ViewOf(area), rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
                            kind == SearchKind::OptimalCells, length, &records);
+}
+
+SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailgrid::SearchOptions& options,
+                               WeightedContext& context, PathList* path, double* length, std::int64_t& records) {
+    records = 0;
+    if (length) *length = 0;
+    if (!area) return Refuse(path);
+    const std::int32_t side = area->Side;
+    if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side)) return Refuse(path);
+    // NB: the sums of a path's steps stay below 2^62 only up to this side.
+    if (side > (1 << 26)) {
+        if (path) path->Clear();
+        return SearchResult::CostOverflow;
+    }
+    if (Apart(area, q, LabelCheck::Ask)) {
+        if (path) path->Clear();
+        return SearchResult::NoPath;
+    }
+    TerrainView terrain;
+    if (const TerrainCosts* costs = area->Terrain) {
+        terrain = TerrainView{costs->Costs, costs->RowMarks, costs->ColumnMarks, LeastTerrainCost(costs)};
+    }
+    const WeightedMethod method =
+        options.Terrain == trailgrid::TerrainSearch::AStar ? WeightedMethod::AStar : WeightedMethod::Jump;
+    return FindWeightedPath(ViewOf(area), terrain, method, options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,
+                            context, path, options.EveryCell, length, &records);
 }

@@ -9,6 +9,7 @@
 #include "area/area.h"
 #include "optimal/optimal_context.h"
 #include "searcher/classic_components.h"
+#include "weighted/weighted_context.h"
 #include "trailgrid/searcher.h"
 
 // Whether a search asks the area's region labels first. The exports do not:
@@ -29,5 +30,11 @@ trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridAr
                                          const trailgrid::Query& query, trailgrid::CornerRule rule,
                                          OptimalContext& context, PathList* path, double* length,
                                          std::int64_t& records);
+
+// The weighted search of options.Terrain [not Ignored] under options.Rule,
+// on context; records receives the records made (0 when refused).
+trailgrid::SearchResult RunWeightedSearch(TrailgridArea* area, const trailgrid::Query& query,
+                                          const trailgrid::SearchOptions& options, WeightedContext& context,
+                                          PathList* path, double* length, std::int64_t& records);
 
 #endif

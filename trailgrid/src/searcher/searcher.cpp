@@ -22,6 +22,7 @@ struct SearcherState {
     CornerRule Rule;
     ClassicComponents Classic;
     OptimalContext Optimal;
+    WeightedContext Weighted;
     std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
@@ -127,6 +128,11 @@ SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* pat
 
 SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
     SearchAnswer answer;
+    if (options.Terrain != TerrainSearch::Ignored) {
+        answer.Result = Weighted(query, options, path, &answer.Length);
+        answer.Records = LastRecords();
+        return answer;
+    }
     const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
     answer.Result = Watched(kind, options.Rule, query, path, &answer.Length);
     answer.Records = LastRecords();
@@ -141,6 +147,23 @@ SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& qu
     if (!watch.Edited()) return result;
     if (path) path->Clear();
     if (length) *length = 0;
+    return SearchResult::AreaEdited;
+}
+
+SearchResult Searcher::Weighted(const Query& query, const SearchOptions& options, PathList* path, double* length) {
+    *length = 0;
+    if (!state_ || !state_->Area) {
+        if (path) path->Clear();
+        if (state_) state_->OptimalRecords = 0;
+        return SearchResult::RefusedEndpoints;
+    }
+    state_->Classic.Clear();
+    const EditWatch watch(*state_->Area);
+    const SearchResult result =
+        RunWeightedSearch(state_->Area, query, options, state_->Weighted, path, length, state_->OptimalRecords);
+    if (!watch.Edited()) return result;
+    if (path) path->Clear();
+    *length = 0;
     return SearchResult::AreaEdited;
 }
 

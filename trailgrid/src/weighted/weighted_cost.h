@@ -1,0 +1,44 @@
+// The cost of a weighted path, exactly: a step from a to b adds
+// cost(a) + cost(b) to Straight or to Diagonal, and the path costs
+// (Straight + Diagonal x sqrt 2) / 2. Both sums are integers, compared
+// without rounding.
+#ifndef TRAILGRID_WEIGHTED_COST_H
+#define TRAILGRID_WEIGHTED_COST_H
+
+#include <cmath>
+#include <cstdint>
+
+struct WeightedCost {
+    std::uint64_t Straight = 0;
+    std::uint64_t Diagonal = 0;
+    friend bool operator==(const WeightedCost& a, const WeightedCost& b) {
+        return a.Straight == b.Straight && a.Diagonal == b.Diagonal;
+    }
+    friend bool operator!=(const WeightedCost& a, const WeightedCost& b) { return !(a == b); }
+};
+
+inline WeightedCost operator+(const WeightedCost& a, const WeightedCost& b) {
+    return {a.Straight + b.Straight, a.Diagonal + b.Diagonal};
+}
+
+// Whether a costs less than b. NB: the sign of s + d sqrt 2 from the signs
+// and the squares of s and d; the sums stay below 2^62 (sides up to 2^26),
+// so the differences fit 64 bits and their squares 128.
+[[gnu::always_inline]] inline bool Cheaper(const WeightedCost& a, const WeightedCost& b) {
+    __extension__ using Wide = __int128;
+    const auto s = static_cast<std::int64_t>(a.Straight - b.Straight);
+    const auto d = static_cast<std::int64_t>(a.Diagonal - b.Diagonal);
+    if (d == 0) return s < 0;
+    if (s <= 0 && d < 0) return true;
+    if (s >= 0 && d > 0) return false;
+    const Wide ss = static_cast<Wide>(s) * s;
+    const Wide dd = 2 * static_cast<Wide>(d) * d;
+    return s > 0 ? ss < dd : ss > dd;
+}
+
+// The cost as a length.
+inline double LengthOf(const WeightedCost& cost) {
+    return (static_cast<double>(cost.Straight) + static_cast<double>(cost.Diagonal) * std::sqrt(2.0)) / 2;
+}
+
+#endif

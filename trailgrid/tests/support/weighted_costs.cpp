@@ -1,0 +1,63 @@
+#include "weighted_costs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <queue>
+
+namespace {
+
+std::int64_t CostAt(const Terrain& terrain, std::int64_t x, std::int64_t y) {
+    return terrain.Costs[terrain.Cells.Index(x, y)];
+}
+
+}  // namespace
+
+WeightedSums SumsAlong(const Terrain& terrain, const std::vector<PathPoint>& cells) {
+    WeightedSums sums;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const PathPoint a = cells[i - 1];
+        const PathPoint b = cells[i];
+        const std::int64_t sum = CostAt(terrain, a.X, a.Y) + CostAt(terrain, b.X, b.Y);
+        if (a.X != b.X && a.Y != b.Y) sums.Diagonal += sum;
+        else sums.Straight += sum;
+    }
+    return sums;
+}
+
+double WeightedLength(const WeightedSums& sums) { return OctileLength(sums) / 2; }
+
+WeightedCosts CheapestWeightedCosts(const Terrain& terrain, PathPoint start, CornerRule rule) {
+    const Grid& cells = terrain.Cells;
+    WeightedCosts result{std::vector<WeightedSums>(cells.Walls.size()),
+                         std::vector<std::uint8_t>(cells.Walls.size(), 0)};
+    std::vector<std::uint8_t> done(cells.Walls.size(), 0);
+    struct Entry {
+        WeightedSums Sums;
+        std::int64_t X;
+        std::int64_t Y;
+    };
+    const auto later = [](const Entry& a, const Entry& b) { return Cheaper(b.Sums, a.Sums); };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
+    result.Reached[cells.Index(start.X, start.Y)] = 1;
+    open.push(Entry{WeightedSums{}, start.X, start.Y});
+    while (!open.empty()) {
+        const Entry e = open.top();
+        open.pop();
+        if (done[cells.Index(e.X, e.Y)]) continue;
+        done[cells.Index(e.X, e.Y)] = 1;
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !StepAllowed(cells, e.X, e.Y, dx, dy, rule)) continue;
+                WeightedSums next = e.Sums;
+                const std::int64_t sum = CostAt(terrain, e.X, e.Y) + CostAt(terrain, e.X + dx, e.Y + dy);
+                if (dx != 0 && dy != 0) next.Diagonal += sum;
+                else next.Straight += sum;
+                const std::size_t at = cells.Index(e.X + dx, e.Y + dy);
+                if (result.Reached[at] && !Cheaper(next, result.Sums[at])) continue;
+                result.Reached[at] = 1;
+                result.Sums[at] = next;
+                open.push(Entry{next, e.X + dx, e.Y + dy});
+            }
+    }
+    return result;
+}

@@ -1,0 +1,40 @@
+// The plain reference for the weighted searches: Dijkstra over the eight
+// neighbours, a step from a to b costing its length times
+// (cost(a) + cost(b)) / 2, with the straight and the diagonal sums kept
+// apart as integers and compared exactly.
+#ifndef TRAILGRID_TESTS_SUPPORT_WEIGHTED_COSTS_H
+#define TRAILGRID_TESTS_SUPPORT_WEIGHTED_COSTS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "trailgrid/trailgrid.h"
+
+#include "checks/grid.h"
+#include "checks/step_rule.h"
+#include "octile_costs.h"
+
+// Walls and a cost of 1 to 255 per cell (at cells.Index(x, y)).
+struct Terrain {
+    Grid Cells;
+    std::vector<std::uint8_t> Costs;
+};
+
+// A path's cost, twice over: Straight + Diagonal x sqrt 2 is twice the cost.
+using WeightedSums = OctileCost;
+
+// The sums of the steps of path [each point one step from the last].
+WeightedSums SumsAlong(const Terrain& terrain, const std::vector<PathPoint>& cells);
+
+// The cost as the searches report it: half of the sums' length.
+double WeightedLength(const WeightedSums& sums);
+
+// The least sums from start [a free inside cell] to every cell;
+// Reached is 0 where no path leads.
+struct WeightedCosts {
+    std::vector<WeightedSums> Sums;
+    std::vector<std::uint8_t> Reached;
+};
+WeightedCosts CheapestWeightedCosts(const Terrain& terrain, PathPoint start, CornerRule rule);
+
+#endif

@@ -1,0 +1,266 @@
+// The weighted searches against the plain weighted Dijkstra: least costs
+// exactly, legal paths, under both corner rules, on random terrain, after
+// edits, and on the small grids where each pruning rule decides.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checks/path_check.h"
+#include "checks/path_point_text.h"
+#include "support/random_area.h"
+#include "support/random_terrain.h"
+#include "support/weighted_costs.h"
+#include "trailgrid/searcher.h"
+#include "trailgrid/terrain.h"
+
+namespace {
+
+using trailgrid::Query;
+using trailgrid::SearchAnswer;
+using trailgrid::Searcher;
+using trailgrid::SearchOptions;
+using trailgrid::SearchResult;
+using trailgrid::TerrainSearch;
+
+constexpr trailgrid::CornerRule Rules[] = {trailgrid::CornerRule::Corner, trailgrid::CornerRule::Strict};
+constexpr TerrainSearch Searches[] = {TerrainSearch::JumpPoints, TerrainSearch::AStar};
+
+::CornerRule StepRule(trailgrid::CornerRule rule) {
+    return rule == trailgrid::CornerRule::Strict ? ::CornerRule::BothFree : ::CornerRule::OneSideFree;
+}
+
+std::string Name(trailgrid::CornerRule rule, TerrainSearch search) {
+    return std::string(rule == trailgrid::CornerRule::Strict ? "strict " : "corner ") +
+           (search == TerrainSearch::AStar ? "weighted A*" : "weighted jump search");
+}
+
+// Asks q by both shapes of path and checks each against the least sums
+// from the reference: found exactly when the goal is reached, a legal path
+// whose own cost is the least, and that cost as the length.
+void ExpectLeast(Searcher& searcher, const Terrain& terrain, const Query& q, trailgrid::CornerRule rule,
+                 TerrainSearch search, const WeightedCosts* least, const std::string& where) {
+    const Grid& cells = terrain.Cells;
+    const bool wall = cells.Wall(q.StartX, q.StartY) || cells.Wall(q.GoalX, q.GoalY);
+    const bool reached = !wall && least->Reached[cells.Index(q.GoalX, q.GoalY)];
+    for (const bool everyCell : {false, true}) {
+        SearchOptions options;
+        options.Rule = rule;
+        options.Terrain = search;
+        options.EveryCell = everyCell;
+        PathList path;
+        const SearchAnswer answer = searcher.Find(q, options, &path);
+        const std::string at = where + (everyCell ? " every cell" : " turns");
+        if (!reached) {
+            EXPECT_EQ(answer.Result, SearchResult::NoPath) << at;
+            EXPECT_TRUE(path.empty()) << at;
+            continue;
+        }
+        ASSERT_EQ(answer.Result, SearchResult::Found) << at;
+        const std::vector<PathPoint> points = PointsOf(path);
+        const PathCheck check = CheckPath(cells, points, {q.StartX, q.StartY}, {q.GoalX, q.GoalY},
+                                          everyCell ? PathShape::Steps : PathShape::Legs, StepRule(rule));
+        ASSERT_TRUE(check.Valid()) << at << ": " << check.Problem << " in " << PathText(points);
+        const WeightedSums best = least->Sums[cells.Index(q.GoalX, q.GoalY)];
+        const WeightedSums sums = SumsAlong(terrain, everyCell ? points : CellsAlong(points));
+        EXPECT_TRUE(sums == best) << at << ": the path's sums " << sums.Straight << " + " << sums.Diagonal
+                                  << " sqrt 2, the least " << best.Straight << " + " << best.Diagonal << " sqrt 2 in "
+                                  << PathText(points);
+        EXPECT_DOUBLE_EQ(answer.Length, WeightedLength(best)) << at;
+        if (!everyCell) {
+            // Turning points only: no point lies on a straight line between
+            // its neighbours.
+            for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+                const auto sign = [](std::int32_t v) { return (v > 0) - (v < 0); };
+                const bool straightOn = sign(points[i].X - points[i - 1].X) == sign(points[i + 1].X - points[i].X) &&
+                                        sign(points[i].Y - points[i - 1].Y) == sign(points[i + 1].Y - points[i].Y);
+                EXPECT_FALSE(straightOn) << at << ": no turn at " << points[i] << " in " << PathText(points);
+            }
+        }
+    }
+}
+
+// Every query under both rules and both searches.
+void ExpectLeastAll(AreaHandle area, const Terrain& terrain, const std::vector<Query>& queries,
+                    const std::string& where) {
+    Searcher searcher(area);
+    for (const trailgrid::CornerRule rule : Rules) {
+        for (const Query& q : queries) {
+            const bool free = !terrain.Cells.Wall(q.StartX, q.StartY);
+            WeightedCosts least;
+            if (free) least = CheapestWeightedCosts(terrain, {q.StartX, q.StartY}, StepRule(rule));
+            for (const TerrainSearch search : Searches)
+                ExpectLeast(searcher, terrain, q, rule, search, &least,
+                            where + " " + Name(rule, search) + " " + Describe(q));
+        }
+    }
+}
+
+TEST(WeightedSearch, LeastCostsOnRandomTerrain) {
+    struct Case {
+        std::int32_t Side;
+        double Walls;
+        std::size_t Queries;
+    };
+    const Case cases[] = {{16, 0.0, 12}, {16, 0.3, 12}, {32, 0.1, 10}, {32, 0.4, 10},
+                          {64, 0.0, 8},  {64, 0.25, 8}, {128, 0.15, 4}, {128, 0.4, 4}};
+    const CostKind kinds[] = {CostKind::Ones, CostKind::Uniform, CostKind::Classes, CostKind::Blobs};
+    std::uint32_t seed = 2300;
+    for (const Case& c : cases)
+        for (const CostKind kind : kinds) {
+            ++seed;
+            const Grid cells = RandomWalls(c.Side, c.Walls, seed);
+            const Terrain terrain = RandomTerrain(cells, kind, seed);
+            const OwnedArea area(cells);
+            ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+            const std::string where = "seed " + std::to_string(seed) + " side " + std::to_string(c.Side) +
+                                      " walls " + std::to_string(c.Walls) + " " + Name(kind);
+            ExpectLeastAll(area.Handle(), terrain, RandomQueries(c.Side, c.Queries, seed), where);
+        }
+}
+
+// A large open area of blobs: long runs, the jumps' word scans at work.
+TEST(WeightedSearch, LeastCostsOnALargeBlobArea) {
+    const std::uint32_t seed = 2399;
+    const Grid cells = RandomWalls(512, 0.02, seed);
+    const Terrain terrain = RandomTerrain(cells, CostKind::Blobs, seed);
+    const OwnedArea area(cells);
+    ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    ExpectLeastAll(area.Handle(), terrain, RandomQueries(512, 3, seed), "seed 2399 side 512 blobs");
+}
+
+// All costs 1 is the optimal search's measure: the same lengths.
+TEST(WeightedSearch, CostsOfOneGiveTheOptimalLengths) {
+    const Grid cells = RandomWalls(64, 0.3, 2310);
+    const OwnedArea area(cells);
+    Searcher searcher(area.Handle());
+    for (const trailgrid::CornerRule rule : Rules)
+        for (const Query& q : RandomQueries(64, 60, 2311)) {
+            SearchOptions options;
+            options.Rule = rule;
+            const SearchAnswer optimal = searcher.Find(q, options, nullptr);
+            for (const TerrainSearch search : Searches) {
+                options.Terrain = search;
+                const SearchAnswer weighted = searcher.Find(q, options, nullptr);
+                EXPECT_EQ(weighted.Result, optimal.Result) << Name(rule, search) << " " << Describe(q);
+                EXPECT_DOUBLE_EQ(weighted.Length, optimal.Length) << Name(rule, search) << " " << Describe(q);
+            }
+        }
+}
+
+// Edits between searches: costs raised and lowered a cell or a rectangle at
+// a time, walls added and removed (a freed cell counts its cost again) and
+// whole maps laid from arrays; every search after each edit is right.
+TEST(WeightedSearch, LeastCostsAfterEdits) {
+    const std::int32_t side = 32;
+    const std::uint32_t seed = 2320;
+    Terrain terrain = RandomTerrain(RandomWalls(side, 0.2, seed), CostKind::Classes, seed);
+    const OwnedArea area(terrain.Cells);
+    ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
+    std::uniform_int_distribution<std::int32_t> cost(1, 255);
+    std::uniform_int_distribution<int> kindOf(0, 4);
+    for (int round = 0; round < 40; ++round) {
+        const int kind = kindOf(random);
+        const std::int32_t x = inner(random), y = inner(random);
+        std::string edit;
+        if (kind == 0) {
+            const std::int32_t c = cost(random);
+            ASSERT_EQ(trailgrid::SetCellCost(area.Handle(), x, y, c), trailgrid::TerrainResult::Ok);
+            terrain.Costs[terrain.Cells.Index(x, y)] = static_cast<std::uint8_t>(c);
+            edit = "cell cost " + std::to_string(c);
+        } else if (kind == 1) {
+            const std::int32_t w = std::min(side - x, inner(random) / 2 + 1);
+            const std::int32_t h = std::min(side - y, inner(random) / 2 + 1);
+            const std::int32_t c = round % 2 ? 1 : cost(random);
+            ASSERT_EQ(trailgrid::SetRectangleCost(area.Handle(), x, y, w, h, c), trailgrid::TerrainResult::Ok);
+            for (std::int32_t ry = y; ry < y + h; ++ry)
+                for (std::int32_t rx = x; rx < x + w; ++rx)
+                    terrain.Costs[terrain.Cells.Index(rx, ry)] = static_cast<std::uint8_t>(c);
+            edit = "rectangle cost " + std::to_string(c);
+        } else if (kind == 2) {
+            AddWall(x, y, area.Handle());
+            terrain.Cells.Set(x, y, true);
+            edit = "wall added";
+        } else if (kind == 3) {
+            DeleteWall(x, y, area.Handle());
+            terrain.Cells.Set(x, y, false);
+            edit = "wall removed";
+        } else {
+            const std::int32_t width = side - 2;
+            std::vector<std::uint8_t> map(static_cast<std::size_t>(width) * width);
+            std::uniform_int_distribution<int> chance(0, 9);
+            for (std::int32_t my = 0; my < width; ++my)
+                for (std::int32_t mx = 0; mx < width; ++mx) {
+                    const std::uint8_t c = chance(random) < 2 ? 0 : static_cast<std::uint8_t>(cost(random));
+                    map[static_cast<std::size_t>(my) * width + mx] = c;
+                    terrain.Cells.Set(mx + 1, my + 1, c == 0);
+                    if (c != 0) terrain.Costs[terrain.Cells.Index(mx + 1, my + 1)] = c;
+                }
+            ASSERT_EQ(trailgrid::SetMapCosts(area.Handle(), map.data(), width, width), trailgrid::TerrainResult::Ok);
+            edit = "map laid";
+        }
+        ExpectLeastAll(area.Handle(), terrain, RandomQueries(side, 3, seed + round),
+                       "round " + std::to_string(round) + " after " + edit + " at " + PointText(x, y));
+    }
+}
+
+// Rows of a small area: '#' a wall, '.' cost 1, a digit its cost, 'M' 255.
+Terrain TerrainOfRows(const std::vector<std::string>& rows) {
+    std::vector<std::string> walls = rows;
+    for (std::string& row : walls)
+        for (char& c : row) c = c == '#' ? '#' : '.';
+    Terrain terrain{GridOfRows(walls), {}};
+    for (const std::string& row : rows)
+        for (const char c : row)
+            terrain.Costs.push_back(c == 'M' ? 255 : c >= '1' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : 1);
+    return terrain;
+}
+
+// The small grids where a pruning rule decides: each is met away from the
+// start, where the search prunes, and the least cost is found only when
+// the rule keeps the move it must keep or drops only what it may.
+TEST(WeightedSearch, PruningRulesKeepTheLeastCost) {
+    struct Case {
+        std::vector<std::string> Rows;
+        Query Q;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {{"########", "#MMMMMM#", "#MMMMMM#", "#.M1MMM#", "#MMMMMM#", "#MMMMMM#", "#MMMMMM#", "########"},
+         {1, 3, 3, 2},
+         "a cheap cell makes the turn through it cheaper than the diagonal beside it: a straight move's side "
+         "neighbour is kept"},
+        {{"########", "#MMMMMM#", "#MM11MM#", "#.M1MMM#", "#MMMMMM#", "#MMMMMM#", "#MMMMMM#", "########"},
+         {1, 3, 4, 2},
+         "a turn through a cheap cell ties a turn through another: the tie that is no swap of a diagonal "
+         "prunes neither"},
+        {{"########", "#......#", "#..MM..#", "#......#", "#......#", "#......#", "#......#", "########"},
+         {1, 2, 6, 2},
+         "a dear cell ahead: the natural move straight on is dropped for the two diagonals around it"},
+        {{"########", "#......#", "#.4444.#", "#.4444.#", "#......#", "#......#", "#......#", "########"},
+         {1, 1, 6, 4},
+         "a diagonal first and a straight step first tie across a block of one cost: one of them is kept"},
+        {{"########", "#......#", "#.####.#", "#.#..#.#", "#.#.##.#", "#......#", "#......#", "########"},
+         {1, 1, 3, 3},
+         "walls of one cost: the moves that walls force, under each corner rule"},
+        {{"########", "#111111#", "#1#2222#", "#12#MM1#", "#1222M1#", "#11111M#", "#M11111#", "########"},
+         {3, 4, 6, 1},
+         "costs and walls beside each other: a diagonal past a wall's corner is allowed only by the corner rule"},
+        {{"########", "#.8.8.8#", "#8.8.8.#", "#.8.8.8#", "#8.8.8.#", "#.8.8.8#", "#8.8.8.#", "########"},
+         {1, 1, 6, 6},
+         "a checkerboard of costs: every cell a terrain change, no run to jump"},
+    };
+    for (const Case& c : cases) {
+        Terrain terrain = TerrainOfRows(c.Rows);
+        const OwnedArea area(terrain.Cells);
+        ASSERT_TRUE(LayTerrain(area.Handle(), terrain)) << c.Why;
+        ExpectLeastAll(area.Handle(), terrain, {c.Q}, c.Why);
+    }
+}
+
+}  // namespace
