@@ -264,3 +264,50 @@ TEST(WeightedSearch, PruningRulesKeepTheLeastCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Endpoints as the optimal search answers them, the terrain cost as the
+// length, and a Searcher that reads costs edited after its last search.
+TEST(WeightedSearch, EndpointsAndLengths) {
+    const OwnedArea area(16);
+    AddWall(5, 5, area.Handle());
+    ASSERT_EQ(trailgrid::SetRectangleCost(area.Handle(), 1, 1, 14, 14, 10), trailgrid::TerrainResult::Ok);
+    Searcher searcher(area.Handle());
+    struct Case {
+        Query Q;
+        SearchResult Expected;
+        double Length;
+        std::size_t Points;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {{0, 3, 4, 4}, SearchResult::RefusedEndpoints, 0, 0, "a start on the ring"},
+        {{3, 3, 16, 4}, SearchResult::RefusedEndpoints, 0, 0, "a goal outside"},
+        {{5, 5, 4, 4}, SearchResult::NoPath, 0, 0, "a start on a wall"},
+        {{4, 4, 5, 5}, SearchResult::NoPath, 0, 0, "a goal on a wall"},
+        {{7, 7, 7, 7}, SearchResult::Found, 0, 1, "start is goal"},
+        {{1, 1, 4, 1}, SearchResult::Found, 30, 2, "three straight steps of cost 10"},
+        {{1, 1, 3, 3}, SearchResult::Found, 20 * std::sqrt(2.0), 2, "two diagonal steps of cost 10"},
+    };
+    for (const TerrainSearch search : Searches)
+        for (const Case& c : cases) {
+            SearchOptions options;
+            options.Terrain = search;
+            PathList path;
+            const SearchAnswer answer = searcher.Find(c.Q, options, &path);
+            EXPECT_EQ(answer.Result, c.Expected) << c.Why;
+            EXPECT_DOUBLE_EQ(answer.Length, c.Length) << c.Why;
+            EXPECT_EQ(path.size(), c.Points) << c.Why;
+        }
+    SearchOptions options;
+    options.Terrain = TerrainSearch::JumpPoints;
+    ASSERT_EQ(trailgrid::SetCellCost(area.Handle(), 2, 1, 250), trailgrid::TerrainResult::Ok);
+    const SearchAnswer around = searcher.Find({1, 1, 4, 1}, options, nullptr);
+    EXPECT_EQ(around.Result, SearchResult::Found);
+    EXPECT_DOUBLE_EQ(around.Length, 10 + 20 * std::sqrt(2.0)) << "round the dear cell: two diagonals and a step";
+    Searcher none(nullptr);
+    EXPECT_EQ(none.Find({1, 1, 2, 2}, options, nullptr).Result, SearchResult::RefusedEndpoints);
+}
+
+}  // namespace
