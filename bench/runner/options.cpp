@@ -21,7 +21,12 @@ const char* const UsageText =
     "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
     "  --seed S                seed of --random, --maze and --random-walls (default 1)\n"
     "  --search LIST           searches among jps, jps-full, astar, optimal, optimal-full,\n"
-    "                          comma-separated (default all)\n"
+    "                          weighted, weighted-astar, comma-separated (default all but\n"
+    "                          the weighted ones)\n"
+    "  --terrain SEED          lay smooth blobs of costs 1, 2, 4 and 8 from SEED over the\n"
+    "                          free cells, which the weighted searches weigh\n"
+    "  --write-costs FILE      write the costs as text: one row of the map per line, its\n"
+    "                          width of integers 0 to 255 (0 a wall)\n"
     "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
     "                          past a wall (default corner, the exports' rule; strict: the\n"
     "                          scenario files' rule)\n"
@@ -79,7 +84,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
-                                            "--seed", "--search", "--rule", "--threads", "--json", "--csv"};
+                                            "--seed", "--search", "--rule", "--threads", "--json", "--csv",
+                                            "--terrain", "--write-costs"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             return fail("unknown option " + Quote(name));
         }
@@ -119,7 +125,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--search") {
             const auto searches = ParseSearches(*value);
             if (!searches) {
-                return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, not " +
+                return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, "
+                            "weighted, weighted-astar, not " +
                             Quote(*value));
             }
             options.Searches = *searches;
@@ -131,6 +138,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto n = number(0, 4096);
             if (!n) return std::nullopt;
             options.Threads = *n;
+        } else if (name == "--terrain") {
+            const auto n = ParseCount(*value, std::int64_t{1} << 62);
+            if (!n) return fail("--terrain takes a whole number, not " + Quote(*value));
+            options.TerrainSeed = static_cast<std::uint64_t>(*n);
+        } else if (name == "--write-costs") {
+            options.CostsPath = *value;
         } else if (name == "--json") {
             options.JsonPath = *value;
         } else {

@@ -26,6 +26,9 @@ struct Options {
     // Also measure the searches through batches on this many threads (0:
     // every core the process may run on) against one thread.
     std::optional<std::int64_t> Threads;
+    // Terrain of smooth blobs from this seed over the free cells (terrain_blobs.h).
+    std::optional<std::uint64_t> TerrainSeed;
+    std::string CostsPath;  // --write-costs: the area's costs as text, in map coordinates
     std::string JsonPath;
     std::string CsvPath;
 };

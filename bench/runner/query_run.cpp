@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "weighted_check.h"
+
 namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
@@ -97,6 +99,58 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
             result.Result = Outcome::Invalid;
             result.Problem = "the search reported the length " + std::to_string(length) + " for a path of " +
                              std::to_string(result.Octile);
+        }
+        result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+        result.Records = searcher.LastRecords();
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}
+
+std::vector<QueryResult> RunWeightedQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
+                                            std::size_t sample, std::int64_t& mismatches,
+                                            const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    trailgrid::Searcher searcher(workload.Area.Handle());
+    trailgrid::SearchOptions options;
+    options.Rule = rule;
+    options.Terrain =
+        kind == SearchKind::WeightedAStar ? trailgrid::TerrainSearch::AStar : trailgrid::TerrainSearch::JumpPoints;
+    const std::int32_t offset = workload.Offset;
+    PathList list;
+    std::vector<PathPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    mismatches = 0;
+    for (std::size_t i = 0; i < workload.Queries.size(); ++i) {
+        const Query& q = workload.Queries[i];
+        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        searcher.Find(query, options, &list);
+        const Clock::time_point begin = Clock::now();
+        const trailgrid::SearchAnswer answer = searcher.Find(query, options, &list);
+        const Clock::time_point end = Clock::now();
+        const std::int32_t found = answer.Result == trailgrid::SearchResult::Found    ? 1
+                                   : answer.Result == trailgrid::SearchResult::NoPath ? 0
+                                                                                      : static_cast<std::int32_t>(answer.Result);
+        QueryResult result = Judge(workload, kind, rule, q, found, list, points);
+        if (result.Result == Outcome::Solved) {
+            const CostSums sums = SumsAlong(workload, CellsAlong(points));
+            result.Weighted = CostOf(sums);
+            if (std::fabs(answer.Length - result.Weighted) > 1e-9 * std::max(1.0, result.Weighted)) {
+                result.Result = Outcome::Invalid;
+                result.Problem = "the search reported the cost " + std::to_string(answer.Length) +
+                                 " for a path of " + std::to_string(result.Weighted);
+            }
+        }
+        if (i < sample) {
+            const std::optional<CostSums> least = LeastCost(workload, {query.StartX, query.StartY},
+                                                            {query.GoalX, query.GoalY}, StepRuleOf(kind, rule));
+            const bool same = least ? result.Result == Outcome::Solved &&
+                                          SumsAlong(workload, CellsAlong(points)).Straight == least->Straight &&
+                                          SumsAlong(workload, CellsAlong(points)).Diagonal == least->Diagonal
+                                    : result.Result == Outcome::NoPath;
+            if (!same) ++mismatches;
         }
         result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
         result.Records = searcher.LastRecords();

@@ -24,6 +24,7 @@ struct QueryResult {
     std::int64_t Cost = 0;  // in the search's own measure; 0 for the optimal searches
     std::int64_t Records = -1;  // records the search made, when it tells
     double Octile = 0;      // straight step 1, diagonal step sqrt(2)
+    double Weighted = 0;    // the path's terrain cost, for the weighted searches
     std::size_t Points = 0;
     std::string Problem;    // why an answer is invalid or unsolved
 };
@@ -37,5 +38,12 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
 // each answer's reported length must also be its path's.
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
                                            const std::function<void()>& tick);
+
+// The same for a weighted search [kind]: the reported length must be the
+// path's terrain cost, and the first sample answers are also compared with
+// the runner's own Dijkstra; mismatches receives how many differ.
+std::vector<QueryResult> RunWeightedQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
+                                            std::size_t sample, std::int64_t& mismatches,
+                                            const std::function<void()>& tick);
 
 #endif

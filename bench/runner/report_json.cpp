@@ -48,6 +48,15 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
             << ", \"optimal_length\": " << Optional(s.OptimalLength);
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
+        if (IsWeighted(s.Search)) {
+            out << ", \"weighted_cost\": " << Format("%.4f", s.WeightedCost)
+                << ", \"weighted_mismatch\": " << s.WeightedMismatch.value_or(0) << ", \"cost\": [";
+            for (std::size_t q = 0; q < runs[i].Results.size(); ++q) {
+                const QueryResult& r = runs[i].Results[q];
+                out << (q ? ", " : "") << (r.Result == Outcome::Solved ? Format("%.6f", r.Weighted) : "null");
+            }
+            out << "]";
+        }
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
     out << "]";

@@ -7,11 +7,15 @@
 #include "progress_bar.h"
 #include "query_run.h"
 #include "report.h"
+#include "terrain_blobs.h"
 #include "workload_builder.h"
 
 namespace {
 
 constexpr std::size_t ShownProblems = 5;
+
+// Queries of a weighted search that the runner's own Dijkstra checks.
+constexpr std::size_t WeightedSample = 50;
 
 std::unique_ptr<std::ofstream> OpenOutput(const std::string& path, std::string& error) {
     if (path.empty()) return nullptr;
@@ -46,6 +50,14 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         err << "trailgrid-bench: " << error << "\n";
         return ExitBadInput;
     }
+    if (options.TerrainSeed && !LayTerrain(*workload, BlobTerrain(*workload, *options.TerrainSeed), error)) {
+        err << "trailgrid-bench: " << error << "\n";
+        return ExitBadInput;
+    }
+    if (!options.CostsPath.empty() && !WriteCosts(*workload, options.CostsPath, error)) {
+        err << "trailgrid-bench: " << error << "\n";
+        return ExitBadInput;
+    }
     auto json = OpenOutput(options.JsonPath, error);
     auto csv = error.empty() ? OpenOutput(options.CsvPath, error) : nullptr;
     if (!error.empty()) {
@@ -58,10 +70,22 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
         for (const SearchKind kind : options.Searches) {
             const auto tick = [&bar] { bar.Advance(); };
-            const trailgrid::CornerRule rule = IsOptimal(kind) ? options.Rule : trailgrid::CornerRule::Corner;
-            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
-                                           : RunQueries(*workload, kind, LibrarySearch(kind), tick);
+            const trailgrid::CornerRule rule =
+                IsOptimal(kind) || IsWeighted(kind) ? options.Rule : trailgrid::CornerRule::Corner;
+            std::int64_t weightedMismatch = 0;
+            auto results = IsWeighted(kind)  ? RunWeightedQueries(*workload, kind, rule, WeightedSample,
+                                                                  weightedMismatch, tick)
+                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
+                                             : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             SearchSummary summary = Summarize(kind, workload->Queries, results);
+            if (IsWeighted(kind)) {
+                // The scenarios' optimal lengths know nothing of terrain.
+                summary.WeightedMismatch = weightedMismatch;
+                if (!workload->Costs.empty()) {
+                    summary.OptimalLength.reset();
+                    summary.OptimalMismatch.reset();
+                }
+            }
             runs.push_back(SearchRun{kind, rule, std::move(results), summary});
         }
     }
@@ -69,6 +93,7 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     std::vector<ScalingRun> scaling;
     if (options.Threads)
         for (const SearchRun& run : runs)
+            if (!IsWeighted(run.Search))
             scaling.push_back(
                 MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
 

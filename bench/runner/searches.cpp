@@ -7,12 +7,16 @@ std::string_view SearchName(SearchKind kind) {
         case SearchKind::AStar: return "astar";
         case SearchKind::Optimal: return "optimal";
         case SearchKind::OptimalFull: return "optimal-full";
+        case SearchKind::Weighted: return "weighted";
+        case SearchKind::WeightedAStar: return "weighted-astar";
     }
     return "";
 }
 
 std::optional<SearchKind> SearchByName(std::string_view name) {
     for (const SearchKind kind : AllSearches)
+        if (SearchName(kind) == name) return kind;
+    for (const SearchKind kind : WeightedSearches)
         if (SearchName(kind) == name) return kind;
     return std::nullopt;
 }
@@ -29,13 +33,17 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name) {
 
 bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalFull; }
 
+bool IsWeighted(SearchKind kind) { return kind == SearchKind::Weighted || kind == SearchKind::WeightedAStar; }
+
 SearchFunction LibrarySearch(SearchKind kind) {
     switch (kind) {
         case SearchKind::Jps: return JPS_ONLY;
         case SearchKind::JpsFull: return JPS_pathfind;
         case SearchKind::AStar: return A_pathfind;
         case SearchKind::Optimal:
-        case SearchKind::OptimalFull: return nullptr;
+        case SearchKind::OptimalFull:
+        case SearchKind::Weighted:
+        case SearchKind::WeightedAStar: return nullptr;
     }
     return nullptr;
 }
@@ -47,19 +55,22 @@ trailgrid::SearchKind SearcherKind(SearchKind kind) {
         case SearchKind::AStar: return trailgrid::SearchKind::AStar;
         case SearchKind::Optimal: return trailgrid::SearchKind::Optimal;
         case SearchKind::OptimalFull: return trailgrid::SearchKind::OptimalCells;
+        case SearchKind::Weighted:
+        case SearchKind::WeightedAStar: return trailgrid::SearchKind::Optimal;
     }
     return trailgrid::SearchKind::JumpPoints;
 }
 
 PathShape ShapeOf(SearchKind kind) {
-    return kind == SearchKind::Jps || kind == SearchKind::Optimal ? PathShape::Legs : PathShape::Steps;
+    return kind == SearchKind::Jps || kind == SearchKind::Optimal || IsWeighted(kind) ? PathShape::Legs
+                                                                                      : PathShape::Steps;
 }
 
 CornerRule StepRuleOf(SearchKind kind, trailgrid::CornerRule rule) {
-    return IsOptimal(kind) && rule == trailgrid::CornerRule::Strict ? CornerRule::BothFree : CornerRule::OneSideFree;
+    return (IsOptimal(kind) || IsWeighted(kind)) && rule == trailgrid::CornerRule::Strict ? CornerRule::BothFree : CornerRule::OneSideFree;
 }
 
 std::optional<std::int64_t> SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps) {
-    if (IsOptimal(kind)) return std::nullopt;
+    if (IsOptimal(kind) || IsWeighted(kind)) return std::nullopt;
     return 10 * straightSteps + (kind == SearchKind::AStar ? 14 : 20) * diagonalSteps;
 }

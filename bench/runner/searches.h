@@ -13,15 +13,18 @@
 
 #include "checks/path_check.h"
 
-enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull };
+enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Weighted, WeightedAStar };
 
 constexpr std::array<SearchKind, 5> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar,
                                                    SearchKind::Optimal, SearchKind::OptimalFull};
 
+// The searches that weigh terrain costs: asked for by name, never by default.
+constexpr std::array<SearchKind, 2> WeightedSearches = {SearchKind::Weighted, SearchKind::WeightedAStar};
+
 using SearchFunction = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle,
                                         PathList*);
 
-// "jps", "jps-full", "astar", "optimal" or "optimal-full".
+// "jps", "jps-full", "astar", "optimal", "optimal-full", "weighted" or "weighted-astar".
 std::string_view SearchName(SearchKind kind);
 std::optional<SearchKind> SearchByName(std::string_view name);
 
@@ -31,6 +34,9 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name);
 
 // Whether kind is a Searcher's optimal search rather than an export.
 bool IsOptimal(SearchKind kind);
+
+// Whether kind is a Searcher's weighted search: the jump point search or A*.
+bool IsWeighted(SearchKind kind);
 
 // JPS_ONLY, JPS_pathfind or A_pathfind; none for the optimal searches.
 SearchFunction LibrarySearch(SearchKind kind);

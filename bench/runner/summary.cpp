@@ -49,6 +49,7 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         }
         summary.TotalCost += r.Cost;
         summary.OctileLength += r.Octile;
+        summary.WeightedCost += r.Weighted;
         if (!queries[i].Optimal) {
             allOptimal = false;
             continue;

@@ -35,8 +35,12 @@ struct SearchSummary {
     // Records per query, when the search tells them.
     std::optional<double> MedianRecords;
     std::optional<double> MeanRecords;
+    // Weighted searches: the terrain cost over the solved queries, and the
+    // sampled answers whose cost differs from the runner's own Dijkstra.
+    double WeightedCost = 0;
+    std::optional<std::int64_t> WeightedMismatch;
 
-    bool Failed() const { return Invalid != 0 || Unsolved != 0; }
+    bool Failed() const { return Invalid != 0 || Unsolved != 0 || WeightedMismatch.value_or(0) != 0; }
 };
 
 // The value below which a fraction p [0 .. 1] of values lies, interpolated

@@ -29,6 +29,9 @@ struct Workload {
     Grid Cells;
     Connectivity Regions;
     std::vector<Query> Queries;  // in map coordinates
+    // Terrain costs of the area's cells, row-major in area coordinates, as
+    // laid into the area; empty while every cell costs 1.
+    std::vector<std::uint8_t> Costs;
 };
 
 #endif
