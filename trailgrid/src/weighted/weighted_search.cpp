@@ -39,32 +39,6 @@ constexpr std::uint8_t NaturalMoves(int d) {
     return static_cast<std::uint8_t>(bit | (1u << ((d + 7) & 7)) | (1u << ((d + 1) & 7)));
 }
 
-// The first set position from `from` on of three lines (line - 1 at first,
-// stride apart) or limit when none is before it. NB: the lines' padding
-// keeps the eight-byte loads inside the allocation at both ends.
-[[gnu::always_inline]] inline std::int32_t FirstForward(const std::uint8_t* first, std::int64_t stride,
-                                                      std::int32_t from, std::int32_t limit) {
-    for (std::int32_t p = from; p < limit; p += 56) {
-        const std::uint8_t* at = first + (p >> 3);
-        const std::uint64_t word = (LineWordAt(at) | LineWordAt(at + stride) | LineWordAt(at + 2 * stride))
-                                   << (p & 7);
-        if (word != 0) return std::min(limit, p + static_cast<std::int32_t>(std::countl_zero(word)));
-    }
-    return limit;
-}
-
-// The last set position at `from` or before of three lines, or -1.
-[[gnu::always_inline]] inline std::int32_t LastBackward(const std::uint8_t* first, std::int64_t stride,
-                                                      std::int32_t from) {
-    for (std::int32_t p = from; p >= 0; p -= 56) {
-        const std::uint8_t* at = first + (p >> 3) - 7;
-        const std::uint64_t word = (LineWordAt(at) | LineWordAt(at + stride) | LineWordAt(at + 2 * stride)) >>
-                                   (7 - (p & 7));
-        if (word != 0) return std::max(-1, p - static_cast<std::int32_t>(std::countr_zero(word)));
-    }
-    return -1;
-}
-
 template <bool Strict, bool Jump>
 struct Search {
     const AreaView& Area;
@@ -103,13 +77,15 @@ struct Search {
         return {sum, 0};
     }
 
-    // Whether the 3 x 3 cells around (x, y) are free and of one cost: then
-    // only the natural moves follow, as on a grid without costs.
-    [[gnu::always_inline]] bool Plain(std::int32_t x, std::int32_t y) const {
+    // Whether the free cells among the 3 x 3 around (x, y) all cost what
+    // (x, y) costs. Then the costs decide no pruning: the moves are those of
+    // a jump point search without costs, which the walls alone force.
+    [[gnu::always_inline]] bool Uniform(std::int32_t x, std::int32_t y) const {
+        if (!Terrain.Costs) return true;
         const std::uint64_t c = Cost(x, y);
         for (std::int32_t dy = -1; dy <= 1; ++dy)
             for (std::int32_t dx = -1; dx <= 1; ++dx)
-                if (Wall(x + dx, y + dy) || Cost(x + dx, y + dy) != c) return false;
+                if (!Wall(x + dx, y + dy) && Cost(x + dx, y + dy) != c) return false;
         return true;
     }
 
@@ -160,8 +136,33 @@ struct Search {
         return moves;
     }
 
+    // Moves with the shortcut of uniform costs: natural moves, and under the
+    // corner rule the diagonals that a wall beside the way forces. NB: the
+    // natural moves may meet walls; the jumps test each step.
     [[gnu::always_inline]] std::uint8_t MovesAt(std::int32_t x, std::int32_t y, int d) const {
-        return Plain(x, y) ? NaturalMoves(d) : Moves(x, y, d);
+        if (!Uniform(x, y)) return Moves(x, y, d);
+        const std::int32_t dx = StepX[d];
+        const std::int32_t dy = StepY[d];
+        std::uint8_t moves = NaturalMoves(d);
+        if (IsDiagonal(d)) {
+            if constexpr (!Strict) {
+                if (Wall(x - dx, y)) moves |= static_cast<std::uint8_t>(1u << DirectionOf(-dx, dy));
+                if (Wall(x, y - dy)) moves |= static_cast<std::uint8_t>(1u << DirectionOf(dx, -dy));
+            }
+            return moves;
+        }
+        for (const std::int32_t side : {-1, 1}) {
+            const std::int32_t sx = dy * side;
+            const std::int32_t sy = dx * side;
+            if constexpr (Strict) {
+                if (Wall(x - dx + sx, y - dy + sy) && !Wall(x + sx, y + sy))
+                    moves |= static_cast<std::uint8_t>(1u << DirectionOf(sx, sy) | 1u << DirectionOf(dx + sx, dy + sy));
+            } else {
+                if (Wall(x + sx, y + sy) && !Wall(x + dx + sx, y + dy + sy))
+                    moves |= static_cast<std::uint8_t>(1u << DirectionOf(dx + sx, dy + sy));
+            }
+        }
+        return moves;
     }
 
     // Records arrival at (x, y) by direction bit from record `from` at cost
@@ -200,39 +201,78 @@ struct Search {
         PushWeighted(Context.Open, WeightedEntry{LengthOf(f), LengthOf(r.G), f, index});
     }
 
-    // The run of plain cells from (x, y) on along direction d [straight]:
-    // the farthest cell b with every cell from (x, y) to b plain, or the
-    // cell itself when it is not plain. NB: the band of three lines is
-    // uniform from the line across behind the cell on, up to the first wall
-    // or run mark; the cells before its last line across are plain.
-    [[gnu::always_inline]] std::int32_t PlainRun(std::int32_t x, std::int32_t y, int d) const {
+    // The last cell b of the run from (x, y) on along straight direction d
+    // whose every cell has the natural move alone; (x, y) itself when it
+    // may have more. NB: a cell z has the natural move alone when the free
+    // cells of its 3 x 3 cost the same and no wall forces a move: given the
+    // free cells across behind (x, y) cost what (x, y) costs, that holds up
+    // to b when no line of the three breaks at z or at the cell after it
+    // (a break: a run mark between two free cells, or a free cell after a
+    // wall; the forced moves of either corner rule begin at such a free
+    // cell) and the cell after z on the way is free. Each word tests 55
+    // cells at once.
+    [[gnu::always_inline]] std::int32_t QuietRun(std::int32_t x, std::int32_t y, int d) const {
         const bool row = StepY[d] == 0;
         const std::int32_t step = row ? StepX[d] : StepY[d];
         const std::int32_t line = row ? y : x;
         const std::int32_t position = row ? x : y;
-        // The three cells across, one step behind.
-        const std::int32_t bx = row ? x - step : x;
-        const std::int32_t by = row ? y : y - step;
-        const std::uint64_t c = Cost(x, y);
-        for (std::int32_t k = -1; k <= 1; ++k) {
-            const std::int32_t cx = row ? bx : bx + k;
-            const std::int32_t cy = row ? by + k : by;
-            if (Wall(cx, cy) || Cost(cx, cy) != c) return position;
+        if (Terrain.Costs) {
+            const std::uint64_t c = Cost(x, y);
+            for (std::int32_t k = -1; k <= 1; ++k) {
+                const std::int32_t bx = row ? x - step : x + k;
+                const std::int32_t by = row ? y + k : y - step;
+                if (!Wall(bx, by) && Cost(bx, by) != c) return position;
+            }
         }
         const std::int64_t stride = Area.BytesPerRow;
         const std::uint8_t* walls = (row ? Area.RowBitmap : Area.ColumnBitmap) + (line - 1) * stride;
         const std::uint8_t* marks =
             Terrain.Costs ? (row ? Terrain.RowMarks : Terrain.ColumnMarks) + (line - 1) * stride : nullptr;
-        if (step > 0) {
-            std::int32_t end = FirstForward(walls, stride, position - 1, Area.Side);
-            if (marks) end = std::min(end, FirstForward(marks, stride, position, Area.Side));
-            // Uniform up to end - 1; plain up to end - 2; backwards, uniform from begin, plain from begin + 1.
-            return std::max(position, end - 2);
+        // q is the cell behind the first cell tested; bit i of a word is the
+        // cell i steps on from q.
+        std::int32_t q = position - step;
+        for (;;) {
+            std::uint64_t w[3];
+            std::uint64_t m[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                w[k] = Along(walls + k * stride, q, step);
+                if (marks) m[k] = Along(marks + k * stride, q, step);
+            }
+            std::uint64_t breaks = 0;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint64_t before = Behind(w[k], step);
+                // Between a cell and the one behind it: a forward mark sits on
+                // the cell, a backward one on the cell behind.
+                const std::uint64_t between = step > 0 ? m[k] : Behind(m[k], step);
+                breaks |= (between & ~w[k] & ~before) | (before & ~w[k]);
+            }
+            const std::uint64_t bad = breaks | Ahead(breaks, step) | Ahead(w[1], step);
+            // Cells 1 to 55 from q are tested.
+            const std::uint64_t tested = step > 0 ? 0x7FFFFFFFFFFFFF00ull : 0x00FFFFFFFFFFFFFEull;
+            const std::uint64_t found = bad & tested;
+            if (found != 0) {
+                const std::int32_t first = step > 0 ? std::countl_zero(found) : std::countr_zero(found);
+                // The cells before the first bad one have the natural move alone.
+                return q + step * (first - 1) == position - step ? position : q + step * (first - 1);
+            }
+            q += 55 * step;
         }
-        const std::int32_t wall = LastBackward(walls, stride, position + 1);
-        std::int32_t begin = wall + 1;
-        if (marks) begin = std::max(begin, LastBackward(marks, stride, position + 1));
-        return std::min(position, begin + 1);
+    }
+
+    // The bits of line from position q on in direction step: forward, bit 63
+    // is q and bit 63 - i the cell q + i; backward, bit 0 is q and bit i the
+    // cell q - i. NB: the line's padding keeps the loads inside.
+    [[gnu::always_inline]] static std::uint64_t Along(const std::uint8_t* line, std::int32_t q, std::int32_t step) {
+        if (step > 0) return LineWordAt(line + (q >> 3)) << (q & 7);
+        return LineWordAt(line + (q >> 3) - 7) >> (7 - (q & 7));
+    }
+    // The bits moved so that each cell holds the bit of the cell behind it,
+    // or of the cell ahead of it.
+    [[gnu::always_inline]] static std::uint64_t Behind(std::uint64_t bits, std::int32_t step) {
+        return step > 0 ? bits >> 1 : bits << 1;
+    }
+    [[gnu::always_inline]] static std::uint64_t Ahead(std::uint64_t bits, std::int32_t step) {
+        return step > 0 ? bits << 1 : bits >> 1;
     }
 
     // The jump from (x, y) in straight direction d: true with the jump point
@@ -247,11 +287,11 @@ struct Search {
             x += dx;
             y += dy;
             if (x == GoalX && y == GoalY) return true;
-            const std::int32_t run = PlainRun(x, y, d);
+            const std::int32_t run = QuietRun(x, y, d);
             const std::int32_t at = dy == 0 ? x : y;
             if (run != at) {
-                // Every cell up to run is plain, so each has the one natural
-                // move; the goal may lie among them.
+                // Every cell up to run has the one natural move; the goal
+                // may lie among them.
                 const std::uint64_t steps = static_cast<std::uint64_t>(std::abs(run - at));
                 const std::uint64_t twice = 2 * Cost(x, y);
                 if (dy == 0 && y == GoalY && (GoalX - x) * dx > 0 && (run - GoalX) * dx >= 0) {
@@ -268,7 +308,7 @@ struct Search {
                 if (dy == 0) x = run; else y = run;
                 continue;
             }
-            const std::uint8_t moves = Moves(x, y, d);
+            const std::uint8_t moves = MovesAt(x, y, d);
             if (moves == 0) return false;
             if (moves != (1u << d)) return true;
         }
