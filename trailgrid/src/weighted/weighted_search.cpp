@@ -39,6 +39,52 @@ constexpr std::uint8_t NaturalMoves(int d) {
     return static_cast<std::uint8_t>(bit | (1u << ((d + 7) & 7)) | (1u << ((d + 1) & 7)));
 }
 
+// The other ways of at most two steps from the parent p to a neighbour n
+// of x, for a move into x by d and on to n by e: the direct step when n
+// neighbours p, and each middle cell m (by its step f from p and the step
+// from m to n) that neighbours both, other than x and n. Worked out once
+// from the geometry, so that Moves looks only at the cells that matter.
+struct OtherWays {
+    bool Back = false;     // n is p
+    int Direct = -1;       // the step from p to n, when they neighbour
+    int Count = 0;
+    int First[8] = {};     // p to m
+    int Second[8] = {};    // m to n
+};
+
+constexpr int Chebyshev(std::int32_t dx, std::int32_t dy) {
+    const std::int32_t ax = dx < 0 ? -dx : dx;
+    const std::int32_t ay = dy < 0 ? -dy : dy;
+    return ax > ay ? ax : ay;
+}
+
+struct OtherWayTable {
+    OtherWays Ways[8][8];
+    constexpr OtherWayTable() {
+        for (int d = 0; d < 8; ++d)
+            for (int e = 0; e < 8; ++e) {
+                OtherWays& w = Ways[d][e];
+                // Cells relative to p: x is at StepX[d], n at x + StepX[e].
+                const std::int32_t nx = StepX[d] + StepX[e];
+                const std::int32_t ny = StepY[d] + StepY[e];
+                w.Back = nx == 0 && ny == 0;
+                if (w.Back) continue;
+                if (Chebyshev(nx, ny) == 1) w.Direct = DirectionOf(nx, ny);
+                for (int f = 0; f < 8; ++f) {
+                    const std::int32_t mx = StepX[f];
+                    const std::int32_t my = StepY[f];
+                    if ((mx == StepX[d] && my == StepY[d]) || (mx == nx && my == ny)) continue;
+                    if (Chebyshev(nx - mx, ny - my) != 1) continue;
+                    w.First[w.Count] = f;
+                    w.Second[w.Count] = DirectionOf(nx - mx, ny - my);
+                    ++w.Count;
+                }
+            }
+    }
+};
+
+constexpr OtherWayTable OtherWaysOf;
+
 template <bool Strict, bool Jump>
 struct Search {
     const AreaView& Area;
@@ -105,31 +151,21 @@ struct Search {
         const WeightedCost in = Step(px, py, StepX[d], StepY[d]);
         std::uint8_t moves = 0;
         for (int e = 0; e < 8; ++e) {
-            if (!Legal(x, y, e)) continue;
-            const std::int32_t nx = x + StepX[e];
-            const std::int32_t ny = y + StepY[e];
-            if (nx == px && ny == py) continue;
+            const OtherWays& ways = OtherWaysOf.Ways[d][e];
+            if (ways.Back || !Legal(x, y, e)) continue;
             const WeightedCost via = in + Step(x, y, StepX[e], StepY[e]);
             const bool viaStraightFirst = !IsDiagonal(d) && IsDiagonal(e);
-            bool pruned = false;
-            const std::int32_t ddx = nx - px;
-            const std::int32_t ddy = ny - py;
-            if (std::abs(ddx) <= 1 && std::abs(ddy) <= 1) {
-                const int direct = DirectionOf(ddx, ddy);
-                pruned = Legal(px, py, direct) && Cheaper(Step(px, py, ddx, ddy), via);
-            }
-            for (int f = 0; f < 8 && !pruned; ++f) {
+            bool pruned = ways.Direct >= 0 && Legal(px, py, ways.Direct) &&
+                          Cheaper(Step(px, py, StepX[ways.Direct], StepY[ways.Direct]), via);
+            for (int i = 0; i < ways.Count && !pruned; ++i) {
+                const int f = ways.First[i];
+                const int g = ways.Second[i];
                 const std::int32_t mx = px + StepX[f];
                 const std::int32_t my = py + StepY[f];
-                if ((mx == x && my == y) || (mx == nx && my == ny)) continue;
-                const std::int32_t mdx = nx - mx;
-                const std::int32_t mdy = ny - my;
-                if (std::abs(mdx) > 1 || std::abs(mdy) > 1) continue;
-                if (!Legal(px, py, f) || !Legal(mx, my, DirectionOf(mdx, mdy))) continue;
-                const WeightedCost other = Step(px, py, StepX[f], StepY[f]) + Step(mx, my, mdx, mdy);
-                if (Cheaper(other, via)) pruned = true;
-                else if (other == via && viaStraightFirst && IsDiagonal(f) && !IsDiagonal(DirectionOf(mdx, mdy)))
-                    pruned = true;
+                if (!Legal(px, py, f) || !Legal(mx, my, g)) continue;
+                const WeightedCost other = Step(px, py, StepX[f], StepY[f]) + Step(mx, my, StepX[g], StepY[g]);
+                pruned = Cheaper(other, via) ||
+                         (other == via && viaStraightFirst && IsDiagonal(f) && !IsDiagonal(g));
             }
             if (!pruned) moves |= static_cast<std::uint8_t>(1u << e);
         }
