@@ -110,8 +110,13 @@ SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailg
     }
     TerrainView terrain;
     if (const TerrainCosts* costs = area->Terrain) {
-        terrain = TerrainView{costs->Costs, costs->RowMarks, costs->ColumnMarks, LeastTerrainCost(costs)};
+        terrain.Costs = costs->Costs;
+        terrain.RowMarks = costs->RowMarks;
+        terrain.ColumnMarks = costs->ColumnMarks;
+        terrain.Least = LeastTerrainCost(costs);
     }
+    terrain.Identity = area;
+    terrain.Edits = area->Edits.load(std::memory_order_acquire) + area->CostEdits.load(std::memory_order_acquire);
     const WeightedMethod method =
         options.Terrain == trailgrid::TerrainSearch::AStar ? WeightedMethod::AStar : WeightedMethod::Jump;
     return FindWeightedPath(ViewOf(area), terrain, method, options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,

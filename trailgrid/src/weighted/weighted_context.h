@@ -6,6 +6,7 @@
 #define TRAILGRID_WEIGHTED_CONTEXT_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "optimal/optimal_node_table.h"
@@ -24,11 +25,53 @@ struct WeightedRecord {
     std::uint16_t Expanded;
 };
 
+// The moves that the pruning rules leave to cells whose 3 x 3 costs are not
+// uniform, by the direction they are entered in. They depend on the area
+// and the corner rule alone, so they are kept from search to search while
+// the area, its edit counts and the rule stay the same: pages of 64 x 64
+// cells made when a search first asks there, each emptied when first asked
+// under a new generation.
+struct MovePage {
+    std::uint64_t Generation = 0;
+    std::uint8_t Known[4096];     // bit d: Moves[cell][d] holds the moves entered by d
+    std::uint8_t Moves[4096][8];
+};
+
+struct MoveCache {
+    const void* Area = nullptr;
+    std::uint64_t Edits = 0;
+    bool Strict = false;
+    std::int32_t Side = 0;
+    std::int32_t PagesPerRow = 0;
+    std::uint64_t Generation = 0;  // 0 is no page's: a new page starts empty
+    std::vector<std::unique_ptr<MovePage>> Pages;
+};
+
+// Begins a search: a new generation unless everything the moves depend on
+// is as before. May throw std::bad_alloc.
+inline void PrepareMoveCache(MoveCache& cache, const void* area, std::int32_t side, std::uint64_t edits,
+                             bool strict) {
+    if (cache.Side != side) {
+        cache.Pages.clear();
+        cache.Side = 0;
+        cache.PagesPerRow = (side + 63) >> 6;
+        cache.Pages.resize(static_cast<std::size_t>(cache.PagesPerRow) * static_cast<std::size_t>(cache.PagesPerRow));
+        cache.Side = side;
+        ++cache.Generation;
+    } else if (cache.Area != area || cache.Edits != edits || cache.Strict != strict) {
+        ++cache.Generation;
+    }
+    cache.Area = area;
+    cache.Edits = edits;
+    cache.Strict = strict;
+}
+
 struct WeightedContext {
     std::vector<WeightedRecord> Records;
     OptimalNodeTable Table;
     WeightedOpenList Open;
     std::vector<PathPoint> Chain;  // the read-back's scratch
+    MoveCache Moves;
 };
 
 #endif

@@ -175,8 +175,29 @@ struct Search {
     // Moves with the shortcut of uniform costs: natural moves, and under the
     // corner rule the diagonals that a wall beside the way forces. NB: the
     // natural moves may meet walls; the jumps test each step.
+    // Moves, from the cache when an earlier search or jump worked them out.
+    // May throw std::bad_alloc.
+    [[gnu::always_inline]] std::uint8_t CachedMoves(std::int32_t x, std::int32_t y, int d) const {
+        MoveCache& cache = Context.Moves;
+        std::unique_ptr<MovePage>& page =
+            cache.Pages[static_cast<std::size_t>(y >> 6) * static_cast<std::size_t>(cache.PagesPerRow) +
+                        static_cast<std::size_t>(x >> 6)];
+        if (!page) page = std::make_unique<MovePage>();
+        if (page->Generation != cache.Generation) {
+            std::fill(std::begin(page->Known), std::end(page->Known), std::uint8_t{0});
+            page->Generation = cache.Generation;
+        }
+        const std::size_t at = static_cast<std::size_t>(((y & 63) << 6) | (x & 63));
+        const auto bit = static_cast<std::uint8_t>(1u << d);
+        if (page->Known[at] & bit) return page->Moves[at][d];
+        const std::uint8_t moves = Moves(x, y, d);
+        page->Moves[at][d] = moves;
+        page->Known[at] |= bit;
+        return moves;
+    }
+
     [[gnu::always_inline]] std::uint8_t MovesAt(std::int32_t x, std::int32_t y, int d) const {
-        if (!Uniform(x, y)) return Moves(x, y, d);
+        if (!Uniform(x, y)) return CachedMoves(x, y, d);
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         std::uint8_t moves = NaturalMoves(d);
@@ -467,6 +488,7 @@ SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
+    if constexpr (Jump) PrepareMoveCache(context.Moves, terrain.Identity, area.Side, terrain.Edits, Strict);
     Search<Strict, Jump> search{area, terrain, context, goalX, goalY, 2 * static_cast<std::uint64_t>(terrain.Least)};
     search.Reach(0, startX, startY, WeightedCost{}, StartArrival);
     const std::optional<std::uint32_t> goal =

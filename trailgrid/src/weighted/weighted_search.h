@@ -21,6 +21,10 @@ struct TerrainView {
     const std::uint8_t* RowMarks = nullptr;
     const std::uint8_t* ColumnMarks = nullptr;
     std::int32_t Least = 1;  // the least cost of any cell
+    // Who the area is and how often it was edited: the moves a search works
+    // out are kept for the next search while these stay the same.
+    const void* Identity = nullptr;
+    std::uint64_t Edits = 0;
 };
 
 enum class WeightedMethod { Jump, AStar };

@@ -83,10 +83,9 @@ void ExpectLeast(Searcher& searcher, const Terrain& terrain, const Query& q, tra
     }
 }
 
-// Every query under both rules and both searches.
-void ExpectLeastAll(AreaHandle area, const Terrain& terrain, const std::vector<Query>& queries,
+// Every query under both rules and both searches, by one searcher.
+void ExpectLeastAll(Searcher& searcher, const Terrain& terrain, const std::vector<Query>& queries,
                     const std::string& where) {
-    Searcher searcher(area);
     for (const trailgrid::CornerRule rule : Rules) {
         for (const Query& q : queries) {
             const bool free = !terrain.Cells.Wall(q.StartX, q.StartY);
@@ -97,6 +96,12 @@ void ExpectLeastAll(AreaHandle area, const Terrain& terrain, const std::vector<Q
                             where + " " + Name(rule, search) + " " + Describe(q));
         }
     }
+}
+
+void ExpectLeastAll(AreaHandle area, const Terrain& terrain, const std::vector<Query>& queries,
+                    const std::string& where) {
+    Searcher searcher(area);
+    ExpectLeastAll(searcher, terrain, queries, where);
 }
 
 TEST(WeightedSearch, LeastCostsOnRandomTerrain) {
@@ -153,13 +158,15 @@ TEST(WeightedSearch, CostsOfOneGiveTheOptimalLengths) {
 
 // Edits between searches: costs raised and lowered a cell or a rectangle at
 // a time, walls added and removed (a freed cell counts its cost again) and
-// whole maps laid from arrays; every search after each edit is right.
+// whole maps laid from arrays; every search after each edit is right, by a
+// Searcher that searched the area before the edit as well as by a new one.
 TEST(WeightedSearch, LeastCostsAfterEdits) {
     const std::int32_t side = 32;
     const std::uint32_t seed = 2320;
     Terrain terrain = RandomTerrain(RandomWalls(side, 0.2, seed), CostKind::Classes, seed);
     const OwnedArea area(terrain.Cells);
     ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    Searcher kept(area.Handle());
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
     std::uniform_int_distribution<std::int32_t> cost(1, 255);
@@ -204,8 +211,10 @@ TEST(WeightedSearch, LeastCostsAfterEdits) {
             ASSERT_EQ(trailgrid::SetMapCosts(area.Handle(), map.data(), width, width), trailgrid::TerrainResult::Ok);
             edit = "map laid";
         }
-        ExpectLeastAll(area.Handle(), terrain, RandomQueries(side, 3, seed + round),
-                       "round " + std::to_string(round) + " after " + edit + " at " + PointText(x, y));
+        const std::string where = "round " + std::to_string(round) + " after " + edit + " at " + PointText(x, y);
+        const std::vector<Query> queries = RandomQueries(side, 3, seed + round);
+        ExpectLeastAll(kept, terrain, queries, where + ", the kept searcher");
+        ExpectLeastAll(area.Handle(), terrain, queries, where + ", a new searcher");
     }
 }
 
