@@ -93,7 +93,8 @@ SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query&
 }
 
 SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailgrid::SearchOptions& options,
-                               WeightedContext& context, PathList* path, double* length, std::int64_t& records) {
+                               WeightedContext& context, OptimalContext& optimal, PathList* path, double* length,
+                               std::int64_t& records) {
     records = 0;
     if (length) *length = 0;
     if (!area) return Refuse(path);
@@ -117,6 +118,18 @@ SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailg
     }
     terrain.Identity = area;
     terrain.Edits = area->Edits.load(std::memory_order_acquire) + area->CostEdits.load(std::memory_order_acquire);
+    // NB: one cost everywhere scales every path alike, so the least octile
+    // path is the cheapest; the optimal search orders lengths exactly up to
+    // side 1024.
+    const std::int64_t cells = std::int64_t{side} * side;
+    const bool oneCost = !area->Terrain || area->Terrain->Count[terrain.Least] == cells;
+    if (oneCost && side <= 1024 && options.Terrain == trailgrid::TerrainSearch::JumpPoints) {
+        const SearchResult result =
+            FindOptimalPath(ViewOf(area), options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY, optimal, path,
+                            options.EveryCell, length, &records);
+        if (length) *length *= terrain.Least;
+        return result;
+    }
     const WeightedMethod method =
         options.Terrain == trailgrid::TerrainSearch::AStar ? WeightedMethod::AStar : WeightedMethod::Jump;
     return FindWeightedPath(ViewOf(area), terrain, method, options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,

@@ -32,9 +32,12 @@ trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridAr
                                          std::int64_t& records);
 
 // The weighted search of options.Terrain [not Ignored] under options.Rule,
-// on context; records receives the records made (0 when refused).
+// on context; records receives the records made (0 when refused). Where
+// every cell costs the same, the weighted jump point search is the optimal
+// search (on optimal, its length times the cost) wherever that is exact.
 trailgrid::SearchResult RunWeightedSearch(TrailgridArea* area, const trailgrid::Query& query,
                                           const trailgrid::SearchOptions& options, WeightedContext& context,
-                                          PathList* path, double* length, std::int64_t& records);
+                                          OptimalContext& optimal, PathList* path, double* length,
+                                          std::int64_t& records);
 
 #endif

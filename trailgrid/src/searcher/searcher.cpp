@@ -160,7 +160,8 @@ SearchResult Searcher::Weighted(const Query& query, const SearchOptions& options
     state_->Classic.Clear();
     const EditWatch watch(*state_->Area);
     const SearchResult result =
-        RunWeightedSearch(state_->Area, query, options, state_->Weighted, path, length, state_->OptimalRecords);
+        RunWeightedSearch(state_->Area, query, options, state_->Weighted, state_->Optimal, path, length,
+                          state_->OptimalRecords);
     if (!watch.Edited()) return result;
     if (path) path->Clear();
     *length = 0;

@@ -3,6 +3,7 @@
 #ifndef TRAILGRID_TESTS_SUPPORT_RANDOM_TERRAIN_H
 #define TRAILGRID_TESTS_SUPPORT_RANDOM_TERRAIN_H
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "weighted_costs.h"
 
 enum class CostKind {
-    Ones,     // every cell 1
+    // Every free cell 1, and the wall at (0, 0) 2: one cost on the way, but
+    // two in the area, so that the weighted jump search runs its own jumps.
+    Ones,
+    Single,   // every cell 7: a single cost, which the optimal search serves
     Uniform,  // each cell any of 1 to 255
     Classes,  // each cell one of 1, 2, 4, 8
     Blobs,    // discs of one of 1, 2, 4, 8 over cost 1, so that runs are long
@@ -22,6 +26,7 @@ enum class CostKind {
 inline const char* Name(CostKind kind) {
     switch (kind) {
     case CostKind::Ones: return "ones";
+    case CostKind::Single: return "single";
     case CostKind::Uniform: return "uniform";
     case CostKind::Classes: return "classes";
     case CostKind::Blobs: return "blobs";
@@ -36,7 +41,8 @@ inline Terrain RandomTerrain(const Grid& cells, CostKind kind, std::uint32_t see
     std::uniform_int_distribution<int> any(1, 255);
     std::uniform_int_distribution<int> oneOf(0, 3);
     switch (kind) {
-    case CostKind::Ones: break;
+    case CostKind::Ones: terrain.Costs[0] = 2; break;
+    case CostKind::Single: std::fill(terrain.Costs.begin(), terrain.Costs.end(), std::uint8_t{7}); break;
     case CostKind::Uniform:
         for (std::uint8_t& c : terrain.Costs) c = static_cast<std::uint8_t>(any(random));
         break;

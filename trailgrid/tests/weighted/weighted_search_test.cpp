@@ -112,7 +112,7 @@ TEST(WeightedSearch, LeastCostsOnRandomTerrain) {
     };
     const Case cases[] = {{16, 0.0, 12}, {16, 0.3, 12}, {32, 0.1, 10}, {32, 0.4, 10},
                           {64, 0.0, 8},  {64, 0.25, 8}, {128, 0.15, 4}, {128, 0.4, 4}};
-    const CostKind kinds[] = {CostKind::Ones, CostKind::Uniform, CostKind::Classes, CostKind::Blobs};
+    const CostKind kinds[] = {CostKind::Ones, CostKind::Single, CostKind::Uniform, CostKind::Classes, CostKind::Blobs};
     std::uint32_t seed = 2300;
     for (const Case& c : cases)
         for (const CostKind kind : kinds) {
