@@ -59,11 +59,19 @@ MapResult AreaFromBytes(const std::uint8_t* cells, std::int64_t width, std::int6
         if (!StrideFits(rowStride, height))
             return Refusal(MapStatus::TooLarge, "the row stride " + std::to_string(rowStride) +
                                                     " is too large for " + std::to_string(height) + " rows");
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>(BytesForCells(width)));
         MapPlacement where;
         MapResult refusal;
         TrailgridArea* area = StartMapArea(width, height, where, refusal);
         if (!area) return refusal;
+        // NB: the row buffer after the area, so that a map too large for
+        // memory fails on the area alone; the area goes again if it fails.
+        std::vector<std::uint8_t> bits;
+        try {
+            bits.resize(static_cast<std::size_t>(BytesForCells(width)));
+        } catch (const std::bad_alloc&) {
+            DeleteArea(area);
+            throw;
+        }
         for (std::int64_t y = 0; y < height; ++y) {
             PackRow(cells + y * rowStride, width, bits.data());
             CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, bits.data(),
