@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "area/area.h"
 #include "base/line_word.h"
+#include "base/wide_code.h"
 #include "trailgrid/maps.h"
 
 namespace {
@@ -21,7 +23,16 @@ std::uint64_t LoadBytes(const std::uint8_t* bytes, std::int64_t count) {
     return LineWordAt(word);
 }
 
+[[gnu::always_inline]] inline void StoreWord(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
 void StoreBytes(std::uint8_t* bytes, std::int64_t count, std::uint64_t word) {
+    if (count >= 8) {
+        StoreWord(bytes, word);
+        return;
+    }
     std::uint8_t out[8];
     for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(word >> (56 - 8 * i));
     std::memcpy(bytes, out, static_cast<std::size_t>(std::min<std::int64_t>(count, 8)));
@@ -34,23 +45,23 @@ std::uint64_t SpanMask(std::int64_t lo, std::int64_t hi) {
 }
 
 // The 64 bits of bits that begin at bit position (which may be negative);
-// bits outside the byteCount bytes read as 0, and no byte outside is read.
-std::uint64_t BitsAt(const std::uint8_t* bits, std::int64_t byteCount, std::int64_t position) {
+// bits of the bytes outside [-bytesBefore, byteCount) read as 0, and no such
+// byte is read.
+[[gnu::always_inline]] inline std::uint64_t BitsAt(const std::uint8_t* bits, std::int64_t bytesBefore,
+                                                   std::int64_t byteCount, std::int64_t position) {
     const std::int64_t first = position >> 3;  // rounds down, negative positions too
     const int shift = static_cast<int>(position & 7);
-    std::uint64_t word;
-    std::uint8_t ninth;
-    if (first >= 0 && first + 9 <= byteCount) {
+    std::uint64_t word = 0;
+    std::uint64_t ninth = 0;
+    if (first >= -bytesBefore && first + 9 <= byteCount) {
         word = LineWordAt(bits + first);
         ninth = bits[first + 8];
     } else {
-        std::uint8_t bytes[9];
-        for (std::int64_t i = 0; i < 9; ++i) {
-            const std::int64_t at = first + i;
-            bytes[i] = at >= 0 && at < byteCount ? bits[at] : 0;
-        }
-        word = LineWordAt(bytes);
-        ninth = bytes[8];
+        // NB: byte by byte in a register: a copy through memory here would
+        // stall the load after it, at both ends of every row.
+        for (std::int64_t at = first; at < first + 8; ++at)
+            word = (word << 8) | (at >= -bytesBefore && at < byteCount ? bits[at] : 0u);
+        if (first + 8 >= -bytesBefore && first + 8 < byteCount) ninth = bits[first + 8];
     }
     return shift == 0 ? word : (word << shift) | (ninth >> (8 - shift));
 }
@@ -61,6 +72,10 @@ template <class Source>
 void WriteSpan(std::uint8_t* line, std::int64_t bytesPerLine, std::int64_t p0, std::int64_t p1, Source source) {
     for (std::int64_t start = p0 & ~std::int64_t{63}; start < p1; start += 64) {
         std::uint8_t* bytes = line + (start >> 3);
+        if (bytesPerLine >= 8 && start >= p0 && start + 64 <= p1) {
+            StoreWord(bytes, source(start));
+            continue;
+        }
         const std::int64_t count = bytesPerLine - (start >> 3);
         const std::uint64_t mask = SpanMask(std::max(p0, start) - start, std::min(p1, start + 64) - start);
         const std::uint64_t word = LoadBytes(bytes, count);
@@ -87,6 +102,74 @@ std::uint64_t Transpose8(std::uint64_t x) {
     return x;
 }
 
+// One step of the 64 x 64 transpose: in every block of 2 * Half lines, the
+// Mask positions of the first Half lines trade places with the others of the
+// second Half. Fixed sizes, so that the compiler unrolls and vectorizes.
+template <int Half, std::uint64_t Mask>
+[[gnu::always_inline]] inline void SwapHalves(std::uint64_t (&lines)[64]) {
+    for (int base = 0; base < 64; base += 2 * Half)
+        for (int k = base; k < base + Half; ++k) {
+            const std::uint64_t t = (lines[k] ^ (lines[k + Half] >> Half)) & Mask;
+            lines[k] ^= t;
+            lines[k + Half] ^= t << Half;
+        }
+}
+
+// The transpose of a 64 x 64 block of bits, word i its line i and bit 63 of
+// a word position 0: halves, quarters and so on down to single bits swapped
+// across the diagonal of each block.
+[[gnu::always_inline]] inline void Transpose64(std::uint64_t (&lines)[64]) {
+    SwapHalves<32, 0x00000000FFFFFFFFull>(lines);
+    SwapHalves<16, 0x0000FFFF0000FFFFull>(lines);
+    SwapHalves<8, 0x00FF00FF00FF00FFull>(lines);
+    SwapHalves<4, 0x0F0F0F0F0F0F0F0Full>(lines);
+    SwapHalves<2, 0x3333333333333333ull>(lines);
+    SwapHalves<1, 0x5555555555555555ull>(lines);
+}
+
+void MatchColumnsBy8(TrailgridArea& area, const CellRect& rect) {
+    const std::int64_t bytesPerRow = area.BytesPerRow;
+    const std::uint8_t* rows = area.RowBitmap;
+    std::uint8_t* columns = area.ColumnBitmap;
+    for (std::int64_t by = rect.Y0 >> 3; by <= (rect.Y1 - 1) >> 3; ++by) {
+        const std::uint8_t* block = rows + 8 * by * bytesPerRow;
+        for (std::int64_t bx = rect.X0 >> 3; bx <= (rect.X1 - 1) >> 3; ++bx) {
+            std::uint64_t lines = 0;
+            for (std::int64_t i = 0; i < 8; ++i) lines = (lines << 8) | block[i * bytesPerRow + bx];
+            const std::uint64_t turned = Transpose8(lines);
+            std::uint8_t* column = columns + 8 * bx * bytesPerRow + by;
+            for (std::int64_t j = 0; j < 8; ++j)
+                column[j * bytesPerRow] = static_cast<std::uint8_t>(turned >> (56 - 8 * j));
+        }
+    }
+}
+
+// NB: a third of the work per cell of the 8 x 8 blocks, and whole words
+// loaded and stored; only areas of side 64 or more have such blocks.
+[[gnu::always_inline]] inline void MatchColumnsBy64Inline(TrailgridArea& area, const CellRect& rect) {
+    const std::int64_t bytesPerRow = area.BytesPerRow;
+    const std::uint8_t* rows = area.RowBitmap;
+    std::uint8_t* columns = area.ColumnBitmap;
+    std::uint64_t lines[64];
+    for (std::int64_t by = rect.Y0 >> 6; by <= (rect.Y1 - 1) >> 6; ++by)
+        for (std::int64_t bx = rect.X0 >> 6; bx <= (rect.X1 - 1) >> 6; ++bx) {
+            const std::uint8_t* block = rows + 64 * by * bytesPerRow + 8 * bx;
+            for (std::int64_t i = 0; i < 64; ++i) lines[i] = LineWordAt(block + i * bytesPerRow);
+            Transpose64(lines);
+            std::uint8_t* column = columns + 64 * bx * bytesPerRow + 8 * by;
+            for (std::int64_t j = 0; j < 64; ++j) StoreWord(column + j * bytesPerRow, lines[j]);
+        }
+}
+
+// The same transposes as portable code and, where built, as x86-64-v3 code,
+// which does four lines of a step at once.
+void MatchColumnsBy64(TrailgridArea& area, const CellRect& rect) { MatchColumnsBy64Inline(area, rect); }
+#if TRAILGRID_HAS_WIDE_CODE
+TRAILGRID_WIDE_TARGET void MatchColumnsBy64Wide(TrailgridArea& area, const CellRect& rect) {
+    MatchColumnsBy64Inline(area, rect);
+}
+#endif
+
 }  // namespace
 
 CellRect InnerPart(const TrailgridArea& area, CellRect rect) {
@@ -106,30 +189,27 @@ void FillCells(TrailgridArea& area, const CellRect& rect, bool wall) {
 }
 
 void CopyRowBits(TrailgridArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1, const std::uint8_t* bits,
-                 std::int64_t byteCount, std::int64_t firstBit) {
+                 std::int64_t bytesBefore, std::int64_t byteCount, std::int64_t firstBit) {
     if (x0 >= x1) return;
     const std::int64_t bytesPerRow = area.BytesPerRow;
     WriteSpan(area.RowBitmap + y * bytesPerRow, bytesPerRow, x0, x1, [&](std::int64_t start) {
-        return BitsAt(bits, byteCount, firstBit + (start - x0));
+        return BitsAt(bits, bytesBefore, byteCount, firstBit + (start - x0));
     });
 }
 
 void MatchColumns(TrailgridArea& area, const CellRect& rect) {
     if (rect.Empty()) return;
-    const std::int64_t bytesPerRow = area.BytesPerRow;
-    const std::uint8_t* rows = area.RowBitmap;
-    std::uint8_t* columns = area.ColumnBitmap;
-    for (std::int64_t by = rect.Y0 >> 3; by <= (rect.Y1 - 1) >> 3; ++by) {
-        const std::uint8_t* block = rows + 8 * by * bytesPerRow;
-        for (std::int64_t bx = rect.X0 >> 3; bx <= (rect.X1 - 1) >> 3; ++bx) {
-            std::uint64_t lines = 0;
-            for (std::int64_t i = 0; i < 8; ++i) lines = (lines << 8) | block[i * bytesPerRow + bx];
-            const std::uint64_t turned = Transpose8(lines);
-            std::uint8_t* column = columns + 8 * bx * bytesPerRow + by;
-            for (std::int64_t j = 0; j < 8; ++j)
-                column[j * bytesPerRow] = static_cast<std::uint8_t>(turned >> (56 - 8 * j));
-        }
+    if (area.Side < 64) {
+        MatchColumnsBy8(area, rect);
+        return;
     }
+#if TRAILGRID_HAS_WIDE_CODE
+    if (WideCodeEnabled()) {
+        MatchColumnsBy64Wide(area, rect);
+        return;
+    }
+#endif
+    MatchColumnsBy64(area, rect);
 }
 
 void CountBulkEdit(TrailgridArea& area) {
@@ -192,8 +272,11 @@ EditResult PlaceWalls(AreaHandle area, std::int32_t x, std::int32_t y, const std
     const Placed placed = Place(*area, x, y, width, height);
     if (placed.Result == EditResult::Outside) return placed.Result;
     const CellRect& inner = placed.Inner;
-    for (std::int64_t row = inner.Y0; row < inner.Y1; ++row)
-        CopyRowBits(*area, row, inner.X0, inner.X1, bits + (row - y) * bytesPerRow, rowBytes, inner.X0 - x);
+    const std::int64_t total = (height - 1) * bytesPerRow + rowBytes;
+    for (std::int64_t row = inner.Y0; row < inner.Y1; ++row) {
+        const std::int64_t before = (row - y) * bytesPerRow;
+        CopyRowBits(*area, row, inner.X0, inner.X1, bits + before, before, total - before, inner.X0 - x);
+    }
     MatchColumns(*area, inner);
     CountBulkEdit(*area);
     return placed.Result;

@@ -27,11 +27,12 @@ CellRect InnerPart(const TrailgridArea& area, CellRect rect);
 void FillCells(TrailgridArea& area, const CellRect& rect, bool wall);
 
 // Copies row y's cells [x0, x1) [inner cells] of the row bitmap from bits:
-// area cell x takes bit (x - x0 + firstBit) of bits, in the library's order,
-// and bits past byteCount bytes are never read. The column bitmap is left
-// behind until MatchColumns.
+// area cell x takes bit (x - x0 + firstBit) of bits, in the library's order.
+// Only the bytes from bytesBefore before bits to byteCount after it are
+// read: the more of the caller's buffer these take in, the more whole words
+// are read at once. The column bitmap is left behind until MatchColumns.
 void CopyRowBits(TrailgridArea& area, std::int64_t y, std::int64_t x0, std::int64_t x1, const std::uint8_t* bits,
-                 std::int64_t byteCount, std::int64_t firstBit);
+                 std::int64_t bytesBefore, std::int64_t byteCount, std::int64_t firstBit);
 
 // Makes the column bitmap the transpose of the row bitmap over rect (and
 // the rest of the 8 x 8 blocks it touches).

@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::int64_t BytesForCells(std::int64_t cells) { return (cells + 7) / 8; }
 
+// Zero bytes on either side of a row of packed bits: the most that a word
+// load reaches past it.
+constexpr std::int64_t RowSlack = 9;
+
 // Whether rows that lie stride bytes apart can be reached with 64-bit
 // offsets: the last row begins (height - 1) * stride bytes in.
 bool StrideFits(std::int64_t stride, std::int64_t height) {
@@ -65,17 +69,20 @@ MapResult AreaFromBytes(const std::uint8_t* cells, std::int64_t width, std::int6
         if (!area) return refusal;
         // NB: the row buffer after the area, so that a map too large for
         // memory fails on the area alone; the area goes again if it fails.
+        // Spare bytes on both sides let every word of a row load whole.
+        const std::int64_t rowBytes = BytesForCells(width);
         std::vector<std::uint8_t> bits;
         try {
-            bits.resize(static_cast<std::size_t>(BytesForCells(width)));
+            bits.resize(static_cast<std::size_t>(rowBytes + 2 * RowSlack));
         } catch (const std::bad_alloc&) {
             DeleteArea(area);
             throw;
         }
+        std::uint8_t* row = bits.data() + RowSlack;
         for (std::int64_t y = 0; y < height; ++y) {
-            PackRow(cells + y * rowStride, width, bits.data());
-            CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, bits.data(),
-                        static_cast<std::int64_t>(bits.size()), 0);
+            PackRow(cells + y * rowStride, width, row);
+            CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, row, RowSlack,
+                        rowBytes + RowSlack, 0);
         }
         return FinishMapArea(area, where);
     } catch (const std::bad_alloc&) {
@@ -99,9 +106,10 @@ MapResult AreaFromBits(const std::uint8_t* bits, std::int64_t width, std::int64_
         MapResult refusal;
         TrailgridArea* area = StartMapArea(width, height, where, refusal);
         if (!area) return refusal;
+        const std::int64_t total = (height - 1) * bytesPerRow + rowBytes;
         for (std::int64_t y = 0; y < height; ++y)
             CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, bits + y * bytesPerRow,
-                        rowBytes, 0);
+                        y * bytesPerRow, total - y * bytesPerRow, 0);
         return FinishMapArea(area, where);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();

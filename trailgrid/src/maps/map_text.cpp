@@ -118,7 +118,11 @@ public:
 
 private:
     MapResult Build(std::int64_t width, std::int64_t height, const std::vector<std::string_view>& rows) {
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>((width + 7) / 8));
+        // NB: zero bytes on either side, so that every word of a row loads whole.
+        constexpr std::int64_t Slack = 9;
+        const std::int64_t rowBytes = (width + 7) / 8;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rowBytes + 2 * Slack));
+        std::uint8_t* bits = buffer.data() + Slack;
         MapPlacement where;
         MapResult refusal;
         TrailgridArea* area = StartMapArea(width, height, where, refusal);
@@ -128,12 +132,10 @@ private:
         }
         for (std::int64_t y = 0; y < height; ++y) {
             const std::string_view row = rows[static_cast<std::size_t>(y)];
-            std::fill(bits.begin(), bits.end(), 0);
+            std::fill(bits, bits + rowBytes, 0);
             for (std::int64_t x = 0; x < width; ++x)
-                if (CellOf(row[static_cast<std::size_t>(x)]) == 1)
-                    bits[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
-            CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, bits.data(),
-                        static_cast<std::int64_t>(bits.size()), 0);
+                if (CellOf(row[static_cast<std::size_t>(x)]) == 1) bits[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+            CopyRowBits(*area, y + where.Offset, where.Offset, where.Offset + width, bits, Slack, rowBytes + Slack, 0);
         }
         return FinishMapArea(area, where);
     }
