@@ -133,8 +133,9 @@ TRAILGRID_API MapResult AreaFromBits(const std::uint8_t* bits, std::int64_t widt
 // characters: '.', 'G' and 'S' free; '@', 'O', 'T' and 'W' walls. Lines end
 // in LF or CRLF; blank lines may follow the last row. name begins every
 // message, followed by the line [from 1] that it is about; rows and columns
-// count from 0, as map coordinates do. Besides NullCells, OutOfMemory and
-// TooLarge as above (with the name), the refusals read:
+// count from 0, as map coordinates do. Besides OutOfMemory ("m.map: no
+// memory for an area of side N", "m.map: no memory to read the map"), the
+// refusals read:
 //   BadHeader    "m.map:1: expected \"type octile\", found the end of the text"
 //                "m.map:1: expected \"type octile\", found \"type grid\""
 //                "m.map:2: expected \"height N\", found \"height 2x\""
