@@ -24,7 +24,7 @@ std::vector<std::uint8_t> BlobTerrain(const Workload& workload, std::uint64_t se
         for (std::int64_t y = std::max<std::int64_t>(0, cy - r); y <= std::min(height - 1, cy + r); ++y)
             for (std::int64_t x = std::max<std::int64_t>(0, cx - r); x <= std::min(width - 1, cx + r); ++x) {
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
-                const std::int64_t ax = x + workload.Offset, ay = y + workload.Offset;
+                const std::int64_t ax = x + workload.Where.Offset, ay = y + workload.Where.Offset;
                 if (workload.Cells.Wall(ax, ay)) continue;
                 costs[static_cast<std::size_t>(ay * side + ax)] = cost;
             }
@@ -60,7 +60,7 @@ bool WriteCosts(const Workload& workload, const std::string& path, std::string& 
         std::string line;
         for (std::int32_t x = 0; x < workload.MapWidth; ++x) {
             if (x > 0) line += ' ';
-            line += std::to_string(costs[static_cast<std::size_t>(y + workload.Offset) * side + x + workload.Offset]);
+            line += std::to_string(costs[static_cast<std::size_t>(y + workload.Where.Offset) * side + x + workload.Where.Offset]);
         }
         out << line << '\n';
     }

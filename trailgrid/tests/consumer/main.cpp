@@ -1,7 +1,10 @@
 // A program outside the tree, built as C++17 and as C++20 with -Wpedantic
 // -Werror: creates an area, walls a cell and reads it back, walks a path
-// with the header's own range-for, then searches with a Searcher and a batch.
+// with the header's own range-for, then searches with a Searcher and a batch,
+// loads a map from its text, and finds the cheapest way over terrain costs.
+#include <trailgrid/maps.h>
 #include <trailgrid/searcher.h>
+#include <trailgrid/terrain.h>
 #include <trailgrid/trailgrid.h>
 
 #include <cstdio>
@@ -28,7 +31,16 @@ int main() {
         ++points;
     }
     ok = ok && result == trailgrid::SearchResult::Found && points >= 2 && legs.front().X == 2 && legs.back().X == 9;
+    ok = ok && trailgrid::SetCellCost(area, 2, 1, 200) == trailgrid::TerrainResult::Ok && trailgrid::CellCost(area, 2, 1) == 200;
+    trailgrid::SearchOptions weighted;
+    weighted.Terrain = trailgrid::TerrainSearch::JumpPoints;
+    const trailgrid::SearchAnswer around = searcher.Find(trailgrid::Query{1, 1, 3, 1}, weighted, &path);
+    ok = ok && around.Result == trailgrid::SearchResult::Found && around.Length > 2.8 && around.Length < 2.9;
     DeleteArea(area);
+    const trailgrid::MapResult map = trailgrid::AreaFromMapText("type octile\nheight 1\nwidth 3\nmap\n.@.\n");
+    ok = ok && map.Status == trailgrid::MapStatus::Ok && AreaSide(map.Area) == 8 &&
+         IsWall(map.Where.ToArea(PathPoint{1, 0}).X, map.Where.ToArea(PathPoint{1, 0}).Y, map.Area) == 1;
+    DeleteArea(map.Area);
     std::puts(ok ? "consumer ok" : "consumer wrong");
     return ok ? 0 : 1;
 }
