@@ -23,6 +23,9 @@ struct WeightedRecord {
     std::uint32_t Parent;  // the start's is itself
     std::uint16_t Pending;
     std::uint16_t Expanded;
+    // Straight moves whose jumps were made when the record got its cost, by
+    // the diagonal jump that reached it: its expansion skips them.
+    std::uint8_t Done;
 };
 
 // The moves that the pruning rules leave to cells whose 3 x 3 costs are not

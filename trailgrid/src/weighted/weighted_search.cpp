@@ -223,8 +223,10 @@ struct Search {
     }
 
     // Records arrival at (x, y) by direction bit from record `from` at cost
-    // g. May throw std::bad_alloc.
-    void Reach(std::uint32_t from, std::int32_t x, std::int32_t y, const WeightedCost& g, std::uint16_t arrival) {
+    // g: the record's number when the arrival is now one of its pending
+    // ones at its cost, else none. May throw std::bad_alloc.
+    std::optional<std::uint32_t> Reach(std::uint32_t from, std::int32_t x, std::int32_t y, const WeightedCost& g,
+                                       std::uint16_t arrival) {
         std::uint64_t& slot = NodeSlot(Context.Table, x, y);
         if (NamesRecord(Context.Table, slot)) {
             const auto index = static_cast<std::uint32_t>(slot);
@@ -234,22 +236,24 @@ struct Search {
                 r.Parent = from;
                 r.Pending = arrival;
                 r.Expanded = 0;
+                r.Done = 0;
             } else if (Jump && g == r.G && ((r.Pending | r.Expanded) & arrival) == 0) {
                 // Of two ties only the jump search needs both arrivals: each
                 // opens moves of its own.
                 const bool queued = r.Pending != 0;
                 r.Pending |= arrival;
-                if (queued) return;
+                if (queued) return index;
             } else {
-                return;
+                return std::nullopt;
             }
             Push(index);
-            return;
+            return index;
         }
         const auto index = static_cast<std::uint32_t>(Context.Records.size());
-        Context.Records.push_back(WeightedRecord{g, x, y, from, arrival, 0});
+        Context.Records.push_back(WeightedRecord{g, x, y, from, arrival, 0, 0});
         slot = SlotFor(Context.Table, index);
         Push(index);
+        return index;
     }
 
     void Push(std::uint32_t index) {
@@ -371,6 +375,24 @@ struct Search {
         }
     }
 
+    // Whether reaching (x, y) at cost g by arrival would change its record.
+    // NB: a straight jump from a diagonal cell reaches nothing but its jump
+    // point, so a jump point already reached as cheaply by the same
+    // direction makes the cell no jump point of its own.
+    [[gnu::always_inline]] bool Brings(std::int32_t x, std::int32_t y, const WeightedCost& g,
+                                       std::uint16_t arrival) const {
+        const OptimalNodeTable& table = Context.Table;
+        const std::unique_ptr<std::uint64_t[]>& page =
+            table.Pages[static_cast<std::size_t>(y >> PageShift) * static_cast<std::size_t>(table.PagesPerRow) +
+                        static_cast<std::size_t>(x >> PageShift)];
+        if (!page) return true;
+        const std::uint64_t slot = page[static_cast<std::size_t>(((y & PageMask) << PageShift) | (x & PageMask))];
+        if (!NamesRecord(table, slot)) return true;
+        const WeightedRecord& r = Context.Records[static_cast<std::uint32_t>(slot)];
+        if (Cheaper(g, r.G)) return true;
+        return g == r.G && ((r.Pending | r.Expanded) & arrival) == 0;
+    }
+
     // The diagonal jump from record `from` at (x, y) with cost g in
     // direction d. A cell whose straight jumps find something becomes a
     // record of its own. May throw std::bad_alloc.
@@ -393,14 +415,31 @@ struct Search {
                 Reach(from, x, y, g, arrival);
                 return;
             }
+            // The straight jumps from here; a jump point they bring makes this
+            // cell a record, and they are made from it at once.
+            struct Found {
+                int Part;
+                std::int32_t X;
+                std::int32_t Y;
+                WeightedCost G;
+            };
+            Found found[2];
+            int count = 0;
             for (const int part : {(d + 7) & 7, (d + 1) & 7}) {
                 if ((moves & (1u << part)) == 0) continue;
                 std::int32_t jx = x, jy = y;
-                WeightedCost jg{};
-                if (JumpStraight(jx, jy, part, jg)) {
-                    Reach(from, x, y, g, arrival);
-                    return;
+                WeightedCost jg = g;
+                if (JumpStraight(jx, jy, part, jg) && Brings(jx, jy, jg, static_cast<std::uint16_t>(1u << part)))
+                    found[count++] = Found{part, jx, jy, jg};
+            }
+            if (count > 0) {
+                const std::optional<std::uint32_t> here = Reach(from, x, y, g, arrival);
+                if (!here) return;
+                for (int i = 0; i < count; ++i) {
+                    Reach(*here, found[i].X, found[i].Y, found[i].G, static_cast<std::uint16_t>(1u << found[i].Part));
+                    Context.Records[*here].Done |= static_cast<std::uint8_t>(1u << found[i].Part);
                 }
+                return;
             }
             if ((moves & (1u << d)) == 0) return;
         }
@@ -413,6 +452,7 @@ struct Search {
         const std::int32_t y = r.Y;
         const WeightedCost g = r.G;
         const std::uint16_t arrivals = r.Pending;
+        const std::uint8_t done = r.Done;
         r.Expanded |= arrivals;
         r.Pending = 0;
         std::uint32_t moves = 0;
@@ -422,6 +462,7 @@ struct Search {
         } else {
             for (std::uint32_t rest = arrivals & 0xFFu; rest != 0; rest &= rest - 1)
                 moves |= MovesAt(x, y, std::countr_zero(rest));
+            moves &= ~static_cast<std::uint32_t>(done);
         }
         for (; moves != 0; moves &= moves - 1) {
             const int e = std::countr_zero(moves);
