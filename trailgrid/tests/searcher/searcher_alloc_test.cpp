@@ -7,6 +7,7 @@
 #include "support/export_kinds.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
+#include "trailgrid/terrain.h"
 
 namespace {
 
@@ -51,6 +52,39 @@ TEST(SearcherAllocations, AFirstSearchIsCounted) {
         Searcher searcher(area.Handle());
         PathList path;
         EXPECT_GT(AllocationsOf(searcher, k, {{1, 1, 62, 62}}, path), 0) << k.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The weighted searches too: warmed up on terrain, the same queries again
+// allocate nothing, and the first search's allocations are counted.
+TEST(SearcherAllocations, WeightedNoneAfterWarmUp) {
+    if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    const Grid cells = RandomWalls(256, 0.2, 33);
+    const OwnedArea area(cells);
+    ASSERT_EQ(trailgrid::SetRectangleCost(area.Handle(), 20, 30, 100, 80, 6), trailgrid::TerrainResult::Ok);
+    ASSERT_EQ(trailgrid::SetRectangleCost(area.Handle(), 120, 10, 60, 200, 3), trailgrid::TerrainResult::Ok);
+    const std::vector<trailgrid::Query> queries = RandomQueries(256, 40, 34);
+    for (const trailgrid::TerrainSearch search : {trailgrid::TerrainSearch::JumpPoints, trailgrid::TerrainSearch::AStar}) {
+        Searcher searcher(area.Handle());
+        trailgrid::SearchOptions options;
+        options.Terrain = search;
+        PathList path;
+        const auto count = [&] {
+            const long before = allocations.load();
+            countAllocations = true;
+            std::size_t found = 0;
+            for (const trailgrid::Query& q : queries)
+                found += searcher.Find(q, options, &path).Result == SearchResult::Found;
+            countAllocations = false;
+            EXPECT_GT(found, 10u);
+            return allocations.load() - before;
+        };
+        EXPECT_GT(count(), 0) << "the first searches make the records, tables and lists";
+        EXPECT_EQ(count(), 0) << (search == trailgrid::TerrainSearch::AStar ? "weighted A*" : "weighted jumps");
     }
 }
 

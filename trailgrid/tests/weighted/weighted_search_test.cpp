@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checks/path_check.h"
@@ -317,6 +318,41 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     EXPECT_DOUBLE_EQ(around.Length, 10 + 20 * std::sqrt(2.0)) << "round the dear cell: two diagonals and a step";
     Searcher none(nullptr);
     EXPECT_EQ(none.Find({1, 1, 2, 2}, options, nullptr).Result, SearchResult::RefusedEndpoints);
+}
+
+}  // namespace
+
+namespace {
+
+// Many Searchers on one area with terrain at once, each answering as the
+// same search one query at a time does.
+TEST(WeightedSearch, ManyThreadsOnOneArea) {
+    const std::uint32_t seed = 2330;
+    const Grid cells = RandomWalls(128, 0.2, seed);
+    const Terrain terrain = RandomTerrain(cells, CostKind::Blobs, seed);
+    const OwnedArea area(cells);
+    ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    const std::vector<Query> queries = RandomQueries(128, 40, seed);
+    SearchOptions options;
+    options.Terrain = TerrainSearch::JumpPoints;
+    std::vector<double> serial;
+    {
+        Searcher searcher(area.Handle());
+        for (const Query& q : queries) serial.push_back(searcher.Find(q, options, nullptr).Length);
+    }
+    constexpr int Threads = 4;
+    std::vector<std::vector<double>> lengths(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            Searcher searcher(area.Handle());
+            for (int round = 0; round < 3; ++round)
+                for (const Query& q : queries) lengths[t].push_back(searcher.Find(q, options, nullptr).Length);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < Threads; ++t)
+        for (std::size_t i = 0; i < lengths[t].size(); ++i)
+            EXPECT_EQ(lengths[t][i], serial[i % queries.size()]) << "thread " << t << " " << Describe(queries[i % queries.size()]);
 }
 
 }  // namespace
