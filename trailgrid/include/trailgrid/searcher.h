@@ -16,7 +16,7 @@
 //
 // Threads, per area: any number of Searchers may search one area at the
 // same time from different threads, as long as nobody edits its walls or
-// deletes it meanwhile; edits of other areas may go on. The exports
+// terrain costs (trailgrid/terrain.h) or deletes it meanwhile; edits of other areas may go on. The exports
 // (CreateArea, DeleteArea, AddWall, DeleteWall, IsWall and the three
 // searches) still go through the library's one selected area, so no two of
 // them may overlap, and none may run while a Searcher searches the area it
