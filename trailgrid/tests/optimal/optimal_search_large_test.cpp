@@ -403,25 +403,31 @@ TEST(OptimalSearchLarge, TwoRoutesCloserThanTheOld64BitCostsCouldTell) {
             const std::int32_t span = q.X - p.X;
             l.Goal = {p.X + span / 2 + 3000, l.BottomTop() - 1 + span / 2};
         };
-        // Rows of rooms for the diagonals, corridors for the straights.
-        for (int round = 0; round < 3; ++round) {
+        // Rows of rooms for the diagonals, corridors for the straights: d
+        // grows with the rows and s falls with the corridors, so each scan
+        // stops once it is past the target; the second round looks close by.
+        for (int round = 0; round < 2; ++round) {
+            const std::int32_t rowsFrom = round == 0 ? 1 : std::max(1, layout.RoomRows - 3);
+            const std::int32_t corridorsFrom = round == 0 ? 1 : std::max(1, layout.Corridors - 3);
             std::int64_t best = -1;
-            for (std::int32_t rows = 1; rows < 400; ++rows) {
+            for (std::int32_t rows = rowsFrom; rows < rowsFrom + 400; ++rows) {
                 Layout l = layout;
                 l.RoomRows = rows;
                 placeGoal(l);
                 if (!l.Fits()) break;
-                const std::int64_t miss = std::abs(Difference(l, rule).Diagonal - target.Diagonal);
-                if (best < 0 || miss < best) best = miss, layout.RoomRows = rows;
+                const std::int64_t miss = Difference(l, rule).Diagonal - target.Diagonal;
+                if (best < 0 || std::abs(miss) < best) best = std::abs(miss), layout.RoomRows = rows;
+                if (miss > 10000) break;
             }
             best = -1;
-            for (std::int32_t corridors = 1; corridors < 1000; ++corridors) {
+            for (std::int32_t corridors = corridorsFrom; corridors < corridorsFrom + 1000; ++corridors) {
                 Layout l = layout;
                 l.Corridors = corridors;
                 placeGoal(l);
                 if (!l.Fits()) break;
-                const std::int64_t miss = std::abs(Difference(l, rule).Straight - target.Straight);
-                if (best < 0 || miss < best) best = miss, layout.Corridors = corridors;
+                const std::int64_t miss = Difference(l, rule).Straight - target.Straight;
+                if (best < 0 || std::abs(miss) < best) best = std::abs(miss), layout.Corridors = corridors;
+                if (miss < -10000) break;
             }
         }
         placeGoal(layout);
