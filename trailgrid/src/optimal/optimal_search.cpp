@@ -50,7 +50,7 @@ struct Scale {
     Cost Straight;
     Cost Diagonal;
     int StraightBits;  // Straight is 2^StraightBits
-    int DepthBits;     // an entry's Depth is G >> DepthBits
+    int DepthBits;     // an entry's Depth is G >> DepthBits (31 for 64 bits)
 };
 
 constexpr std::int32_t NarrowSides = 1024;
@@ -228,7 +228,10 @@ struct Search {
     }
 
     [[gnu::always_inline]] OpenEntry<Cost> Entry(Cost g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
-        return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> Costs.DepthBits)};
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+        else
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> Costs.DepthBits)};
     }
 
     [[gnu::always_inline]] void NewRecord(const OptimalRecord<Cost>& record) {
