@@ -463,4 +463,33 @@ TEST(OptimalSearchLarge, TwoRoutesCloserThanTheOld64BitCostsCouldTell) {
     }
 }
 
+// Past side 2^20 a 128-bit cost could overflow: the search refuses before
+// it reads more than its endpoints' rows.
+TEST(OptimalSearchLarge, SidesAbove2To20AnswerCostOverflow) {
+    struct Case {
+        std::int32_t Side;
+        SearchResult Result;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {1 << 21, SearchResult::CostOverflow, "free endpoints"},
+        {1 << 24, SearchResult::CostOverflow, "far above"},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t bytesPerRow = c.Side / 8;
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(3 * bytesPerRow), 0);
+        const AreaView view{rows.data(), rows.data(), bytesPerRow, c.Side};
+        OptimalContext context;
+        PathList path;
+        double length = -1;
+        std::int64_t records = -1;
+        EXPECT_EQ(FindOptimalPath(view, CornerRule::Corner, 1, 1, 5, 2, context, &path, false, &length, &records),
+                  c.Result)
+            << c.Why;
+        EXPECT_TRUE(path.empty()) << c.Why;
+        EXPECT_EQ(length, 0) << c.Why;
+        EXPECT_EQ(records, 0) << c.Why;
+    }
+}
+
 }  // namespace
