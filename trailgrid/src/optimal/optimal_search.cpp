@@ -115,8 +115,9 @@ constexpr std::int32_t MinimumSlack = 8;
 template <bool Strict, class Cost>
 struct Search {
     const AreaView& Area;
-    OptimalScratch<Cost>& Context;
-    OptimalNodeTable& Table;
+    // NB: the whole context, not its scratch and table apart: one pointer
+    // less for the loop to keep.
+    OptimalContext& Whole;
     std::int32_t GoalX;
     std::int32_t GoalY;
     Scale<Cost> Costs;
@@ -129,6 +130,13 @@ struct Search {
     // estimate): in mazes most diagonals lead the way, and cutting them
     // only adds records.
     std::int32_t Slack = MinimumSlack;
+
+    [[gnu::always_inline]] OptimalScratch<Cost>& Scratch() const {
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return Whole.Narrow;
+        else
+            return Whole.Wide;
+    }
 
     [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
 
@@ -236,18 +244,18 @@ struct Search {
 
     [[gnu::always_inline]] void NewRecord(const OptimalRecord<Cost>& record) {
         if constexpr (sizeof(Cost) > sizeof(std::uint64_t)) {
-            if (Context.Records.size() == Context.Records.capacity()) [[unlikely]]
-                GrowRecords(Context.Records);
+            if (Scratch().Records.size() == Scratch().Records.capacity()) [[unlikely]]
+                GrowRecords(Scratch().Records);
         }
-        Context.Records.push_back(record);
+        Scratch().Records.push_back(record);
     }
 
     // A way to (x, y) of cost g from record parent, arriving by direction
     // bit arrival. May throw std::bad_alloc.
     [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, Cost g, std::uint16_t arrival) {
-        std::vector<OptimalRecord<Cost>>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Table, x, y);
-        if (NamesRecord(Table, slot)) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
             OptimalRecord<Cost>& r = records[held];
             if (g > r.G) return;
@@ -257,20 +265,20 @@ struct Search {
                 if ((r.Pending | r.Expanded) & arrival) return;
                 const bool queued = r.Pending != 0;
                 r.Pending |= arrival;
-                if (!queued) PushOpen(Context.Open, Entry(g, x, y, held));
+                if (!queued) PushOpen(Scratch().Open, Entry(g, x, y, held));
                 return;
             }
             r.G = g;
             r.Parent = parent;
             r.Pending = arrival;
             r.Expanded = 0;
-            PushOpen(Context.Open, Entry(g, x, y, held));
+            PushOpen(Scratch().Open, Entry(g, x, y, held));
             return;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
         NewRecord(OptimalRecord<Cost>{g, x, y, parent, arrival, 0});
-        slot = SlotFor(Table, index);
-        PushOpen(Context.Open, Entry(g, x, y, index));
+        slot = SlotFor(Whole.Table, index);
+        PushOpen(Scratch().Open, Entry(g, x, y, index));
     }
 
     // A way to the cell (x, y) that a diagonal jump passes, to be expanded
@@ -280,9 +288,9 @@ struct Search {
     // May throw std::bad_alloc.
     [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
                                                              Cost g, std::uint16_t arrival) {
-        std::vector<OptimalRecord<Cost>>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Table, x, y);
-        if (NamesRecord(Table, slot)) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
             OptimalRecord<Cost>& r = records[held];
             if (g >= r.G) {
@@ -297,7 +305,7 @@ struct Search {
         }
         const auto index = static_cast<std::uint32_t>(records.size());
         NewRecord(OptimalRecord<Cost>{g, x, y, parent, 0, arrival});
-        slot = SlotFor(Table, index);
+        slot = SlotFor(Whole.Table, index);
         return index;
     }
 
@@ -338,7 +346,7 @@ struct Search {
 
     // May throw std::bad_alloc.
     [[gnu::always_inline]] void Expand(std::uint32_t index) {
-        OptimalRecord<Cost>& r = Context.Records[index];
+        OptimalRecord<Cost>& r = Scratch().Records[index];
         const std::int32_t x = r.X;
         const std::int32_t y = r.Y;
         const Cost g = r.G;
@@ -371,7 +379,7 @@ struct Search {
 // out; none when no path leads there.
 template <bool Strict, class Cost>
 [[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost>& search) {
-    OptimalScratch<Cost>& context = search.Context;
+    OptimalScratch<Cost>& context = search.Scratch();
     while (!context.Open.empty()) {
         const OpenEntry<Cost> top = PopOpen(context.Open);
         const OptimalRecord<Cost>& r = context.Records[top.Record];
@@ -433,12 +441,12 @@ void ReadBack(const OptimalScratch<Cost>& context, std::uint32_t goal, PathList&
 
 template <bool Strict, class Cost>
 SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                  std::int32_t goalY, OptimalScratch<Cost>& context, OptimalNodeTable& table, PathList* path,
-                  bool everyCell, double* length) {
+                  std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length) {
+    Search<Strict, Cost> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
-    PrepareNodeTable(table, area.Side);
-    Search<Strict, Cost> search{area, context, table, goalX, goalY, ScaleFor(area.Side, Cost{})};
+    PrepareNodeTable(whole.Table, area.Side);
     search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
     const std::optional<std::uint32_t> goal =
@@ -470,11 +478,12 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     const bool strict = rule == trailgrid::CornerRule::Strict;
     SearchResult outcome;
     try {
-        const auto find = [&](auto& scratch) {
-            return strict ? Find<true>(area, startX, startY, goalX, goalY, scratch, context.Table, path, everyCell, length)
-                          : Find<false>(area, startX, startY, goalX, goalY, scratch, context.Table, path, everyCell, length);
+        const auto find = [&](auto cost) {
+            using Cost = decltype(cost);
+            return strict ? Find<true, Cost>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
+                          : Find<false, Cost>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
         };
-        outcome = narrow ? find(context.Narrow) : find(context.Wide);
+        outcome = narrow ? find(std::uint64_t{}) : find(WideCost{});
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;
