@@ -120,10 +120,10 @@ SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailg
     terrain.Edits = area->Edits.load(std::memory_order_acquire) + area->CostEdits.load(std::memory_order_acquire);
     // NB: one cost everywhere scales every path alike, so the least octile
     // path is the cheapest; the optimal search orders lengths exactly up to
-    // side 1024.
+    // side 2^20.
     const std::int64_t cells = std::int64_t{side} * side;
     const bool oneCost = !area->Terrain || area->Terrain->Count[terrain.Least] == cells;
-    if (oneCost && side <= 1024 && options.Terrain == trailgrid::TerrainSearch::JumpPoints) {
+    if (oneCost && side <= (1 << 20) && options.Terrain == trailgrid::TerrainSearch::JumpPoints) {
         const SearchResult result =
             FindOptimalPath(ViewOf(area), options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY, optimal, path,
                             options.EveryCell, length, &records);
