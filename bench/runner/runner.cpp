@@ -93,7 +93,6 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     std::vector<ScalingRun> scaling;
     if (options.Threads)
         for (const SearchRun& run : runs)
-            if (!IsWeighted(run.Search))
             scaling.push_back(
                 MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
 

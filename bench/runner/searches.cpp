@@ -55,8 +55,8 @@ trailgrid::SearchKind SearcherKind(SearchKind kind) {
         case SearchKind::AStar: return trailgrid::SearchKind::AStar;
         case SearchKind::Optimal: return trailgrid::SearchKind::Optimal;
         case SearchKind::OptimalFull: return trailgrid::SearchKind::OptimalCells;
-        case SearchKind::Weighted:
-        case SearchKind::WeightedAStar: return trailgrid::SearchKind::Optimal;
+        case SearchKind::Weighted: return trailgrid::SearchKind::WeightedPoints;
+        case SearchKind::WeightedAStar: return trailgrid::SearchKind::WeightedAStarPoints;
     }
     return trailgrid::SearchKind::JumpPoints;
 }

@@ -68,6 +68,12 @@ enum class SearchKind : std::int32_t {
     AStar,         // as A_pathfind
     Optimal,       // least octile cost (straight 1, diagonal sqrt 2), turning points
     OptimalCells,  // the same path, every cell
+    // Least terrain cost (trailgrid/terrain.h), as Find with
+    // TerrainSearch::JumpPoints or TerrainSearch::AStar answers it:
+    WeightedPoints,      // the weighted jump point search, turning points
+    WeightedCells,       // the same path, every cell
+    WeightedAStarPoints, // weighted A*, turning points
+    WeightedAStarCells,  // the same search, every cell
 };
 
 // One search's endpoints.
@@ -149,7 +155,8 @@ public:
     SearchResult OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               PathList* path, double* length = nullptr);
 
-    // Any of the above by kind.
+    // Any of the above by kind; the weighted kinds as Find with
+    // options.Terrain answers, under Rule().
     SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
 
     // The optimal search as options ask, with the Searcher's own Rule()
@@ -190,7 +197,8 @@ private:
 
 // The answers of a batch, in query order. Path i is
 // Points[Offsets[i] .. Offsets[i + 1]); Lengths[i] is its octile cost for
-// the optimal kinds, 0 for the others.
+// the optimal kinds, its terrain cost for the weighted ones, 0 for the
+// others.
 struct BatchResults {
     std::vector<SearchResult> Results;
     std::vector<double> Lengths;

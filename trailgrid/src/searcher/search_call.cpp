@@ -72,7 +72,11 @@ SearchResult RunClassicSearch(SearchKind kind, TrailgridArea* area, const Query&
     case SearchKind::JumpCells: return JumpSearch(area, query, components, path, true, labels);
     case SearchKind::AStar: return AStarSearch(area, query, components, path, labels);
     case SearchKind::Optimal:
-    case SearchKind::OptimalCells: break;
+    case SearchKind::OptimalCells:
+    case SearchKind::WeightedPoints:
+    case SearchKind::WeightedCells:
+    case SearchKind::WeightedAStarPoints:
+    case SearchKind::WeightedAStarCells: break;
     }
     return Refuse(path);
 }

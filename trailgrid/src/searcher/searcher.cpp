@@ -35,6 +35,18 @@ SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, c
         if (path) path->Clear();
         return SearchResult::RefusedEndpoints;
     }
+    if (kind == SearchKind::WeightedPoints || kind == SearchKind::WeightedCells ||
+        kind == SearchKind::WeightedAStarPoints || kind == SearchKind::WeightedAStarCells) {
+        state->Classic.Clear();
+        SearchOptions options;
+        options.Rule = rule;
+        options.EveryCell = kind == SearchKind::WeightedCells || kind == SearchKind::WeightedAStarCells;
+        options.Terrain = kind == SearchKind::WeightedPoints || kind == SearchKind::WeightedCells
+                              ? TerrainSearch::JumpPoints
+                              : TerrainSearch::AStar;
+        return RunWeightedSearch(state->Area, query, options, state->Weighted, state->Optimal, path, length,
+                                 state->OptimalRecords);
+    }
     if (kind == SearchKind::Optimal || kind == SearchKind::OptimalCells) {
         state->Classic.Clear();
         return RunOptimalSearch(kind, state->Area, query, rule, state->Optimal, path, length,

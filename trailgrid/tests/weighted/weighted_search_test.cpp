@@ -356,3 +356,55 @@ TEST(WeightedSearch, ManyThreadsOnOneArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The weighted kinds by Search and through batches on several threads:
+// the answers, lengths and paths of Find, one query at a time.
+TEST(WeightedSearch, KindsAndBatchesAnswerAsFind) {
+    const std::uint32_t seed = 2340;
+    const Grid cells = RandomWalls(64, 0.25, seed);
+    const Terrain terrain = RandomTerrain(cells, CostKind::Classes, seed);
+    const OwnedArea area(cells);
+    ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    const std::vector<Query> queries = RandomQueries(64, 50, seed, 10);
+    struct Case {
+        trailgrid::SearchKind Kind;
+        TerrainSearch Search;
+        bool EveryCell;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {trailgrid::SearchKind::WeightedPoints, TerrainSearch::JumpPoints, false, "jump search, turning points"},
+        {trailgrid::SearchKind::WeightedCells, TerrainSearch::JumpPoints, true, "jump search, every cell"},
+        {trailgrid::SearchKind::WeightedAStarPoints, TerrainSearch::AStar, false, "A*, turning points"},
+        {trailgrid::SearchKind::WeightedAStarCells, TerrainSearch::AStar, true, "A*, every cell"},
+    };
+    for (const trailgrid::CornerRule rule : Rules)
+        for (const Case& c : cases) {
+            trailgrid::BatchResults batch;
+            ASSERT_GT(trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(), c.Kind, 3, batch, rule), 0u);
+            Searcher searcher(area.Handle(), rule);
+            SearchOptions options;
+            options.Rule = rule;
+            options.Terrain = c.Search;
+            options.EveryCell = c.EveryCell;
+            for (std::size_t i = 0; i < queries.size(); ++i) {
+                const std::string where = std::string(c.Why) + " " + Name(rule, c.Search) + " " + Describe(queries[i]);
+                PathList path;
+                const SearchAnswer answer = searcher.Find(queries[i], options, &path);
+                PathList byKind;
+                double length = -1;
+                EXPECT_EQ(searcher.Search(c.Kind, queries[i], &byKind, &length), answer.Result) << where;
+                EXPECT_EQ(length, answer.Length) << where;
+                EXPECT_EQ(PointsOf(byKind), PointsOf(path)) << where;
+                EXPECT_EQ(batch.Results[i], answer.Result) << where;
+                EXPECT_EQ(batch.Lengths[i], answer.Length) << where;
+                const std::vector<PathPoint> points(batch.Points.begin() + static_cast<std::ptrdiff_t>(batch.Offsets[i]),
+                                                    batch.Points.begin() + static_cast<std::ptrdiff_t>(batch.Offsets[i + 1]));
+                EXPECT_EQ(points, PointsOf(path)) << where;
+            }
+        }
+}
+
+}  // namespace
