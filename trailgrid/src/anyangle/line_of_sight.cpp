@@ -81,42 +81,49 @@ bool FrameSegmentFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int
     const std::int64_t db = (qb - pb) * step;
     if (((pa | pb) & 1) == 0 && !FrameCornerFree(f, pa >> 1, pb >> 1)) return false;
 
-    // The band between line values y0 and y1 (doubled) holds the segment's
-    // points with positions from pa + q0 + r0 / db to pa + q1 + r1 / db; the
-    // events are the start, every even line value strictly between, the end.
-    std::int64_t y0 = pb;
-    std::int64_t q0 = 0;
-    std::int64_t y1 = (pb & 1) ? pb + step : pb + 2 * step;
-    std::int64_t num = (y1 - pb) * step * da;
-    std::int64_t q1 = num / db;
-    std::int64_t r1 = num % db;
-    const std::int64_t stepQ = 2 * da / db;
-    const std::int64_t stepR = 2 * da % db;
-    while (true) {
-        const bool last = y1 * step >= qb * step;
-        if (last) {
-            y1 = qb;
-            q1 = da;
-            r1 = 0;
-        }
-        const std::int64_t lo = (pa + q0) >> 1;
-        const std::int64_t hi = r1 == 0 ? ((pa + q1 + 1) >> 1) - 1 : (pa + q1) >> 1;
-        if (!RunFree<Scan>(f, (y0 < y1 ? y0 : y1) >> 1, lo, hi)) return false;
+    // The segment crosses the lines of cells in bands: between its start,
+    // the even line values strictly between its ends, and its end. The band
+    // ending at line value y holds positions from the last band's end to
+    // pa + q1 + r1 / db.
+    // NB: one division per segment, in 32 bits where it fits: it costs as
+    // much as several bands.
+    std::int64_t halfQ, halfR;
+    if (da <= 0xFFFFFFFF) {
+        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
+        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
+    } else {
+        halfQ = da / db;
+        halfR = da % db;
+    }
+    const std::int64_t halfCarry = 2 * halfR >= db;
+    const std::int64_t stepQ = 2 * halfQ + halfCarry;
+    const std::int64_t stepR = 2 * halfR - (db & -halfCarry);
+    const bool fromCorner = (pb & 1) == 0;
+    std::int64_t q1 = fromCorner ? stepQ : halfQ;
+    std::int64_t r1 = fromCorner ? stepR : halfR;
+    std::int64_t y1 = fromCorner ? pb + 2 * step : pb + step;
+    std::int64_t line = ((pb < y1 ? pb : y1) >> 1);
+    const std::int64_t boundaries = (db >> 1) - fromCorner;
+    std::int64_t lo = pa >> 1;
+    for (std::int64_t band = 0; band < boundaries; ++band) {
+        // The last cell whose inside the band reaches: the one left of
+        // position pa + q1 when that is a cell edge (r1 == 0).
+        if (!RunFree<Scan>(f, line, lo, (pa + q1 - (r1 == 0)) >> 1)) return false;
         // NB: a segment crossing a corner between its bands passes between
         // the two cells it does not enter; those must not both be walls.
-        if (r1 == 0 && ((pa + q1) & 1) == 0 && (y1 & 1) == 0 && !FrameCornerFree(f, (pa + q1) >> 1, y1 >> 1))
-            return false;
-        if (last) return true;
-        y0 = y1;
-        q0 = q1;
+        if (r1 == 0 && ((pa + q1) & 1) == 0 && !FrameCornerFree(f, (pa + q1) >> 1, y1 >> 1)) return false;
+        lo = (pa + q1) >> 1;
+        line += step;
         y1 += 2 * step;
-        q1 += stepQ;
+        // NB: without a branch: the carry follows the slope's fraction,
+        // which a predictor cannot follow.
         r1 += stepR;
-        if (r1 >= db) {
-            r1 -= db;
-            ++q1;
-        }
+        const std::int64_t carry = r1 >= db;
+        r1 -= db & -carry;
+        q1 += stepQ + carry;
     }
+    if (!RunFree<Scan>(f, line, lo, (qa - 1) >> 1)) return false;
+    return !fromCorner || FrameCornerFree(f, qa >> 1, qb >> 1);
 }
 
 template <LineScan Scan>
