@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cmath>
 
+#include <trailgrid/any_angle.h>
+
+#include "checks/segment_check.h"
+
 namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
@@ -42,6 +46,7 @@ QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRu
     result.Cost = SearchCost(kind, check.StraightSteps, check.DiagonalSteps).value_or(0);
     result.Octile =
         static_cast<double>(check.StraightSteps) + std::sqrt(2.0) * static_cast<double>(check.DiagonalSteps);
+    result.Euclidean = PolylineLength(points);
     return result;
 }
 
@@ -100,6 +105,47 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
         }
         result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
         result.Records = searcher.LastRecords();
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}
+
+std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid::CornerRule rule,
+                                            const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    const AreaHandle area = workload.Area.Handle();
+    trailgrid::Searcher searcher(area, rule);
+    const std::int32_t offset = workload.Offset;
+    PathList list, smooth;
+    std::vector<PathPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    for (const Query& q : workload.Queries) {
+        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::SearchResult answer = searcher.Optimal(query.StartX, query.StartY, query.GoalX, query.GoalY, &list);
+        const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
+                                   : answer == trailgrid::SearchResult::NoPath ? 0
+                                                                               : static_cast<std::int32_t>(answer);
+        QueryResult result = Judge(workload, SearchKind::Optimal, rule, q, found, list, points);
+        if (result.Result == Outcome::Solved) {
+            trailgrid::Smooth(area, list, &smooth);
+            const Clock::time_point begin = Clock::now();
+            const trailgrid::SmoothResult smoothed = trailgrid::Smooth(area, list, &smooth);
+            const Clock::time_point end = Clock::now();
+            result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+            points.assign(smooth.begin(), smooth.end());
+            result.Points = points.size();
+            const double before = result.Euclidean;
+            result.Euclidean = PolylineLength(points);
+            result.Problem = smoothed != trailgrid::SmoothResult::Smoothed
+                                 ? "smoothing answered " + std::to_string(static_cast<int>(smoothed))
+                                 : CheckCentrePolyline(workload.Cells, points, {query.StartX, query.StartY},
+                                                       {query.GoalX, query.GoalY});
+            if (result.Problem.empty() && result.Euclidean > before + 1e-9 * std::max(1.0, before))
+                result.Problem = "the smoothed path is longer than its input";
+            if (!result.Problem.empty()) result.Result = Outcome::Invalid;
+        }
         results.push_back(std::move(result));
         tick();
     }

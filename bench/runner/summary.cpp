@@ -49,6 +49,7 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         }
         summary.TotalCost += r.Cost;
         summary.OctileLength += r.Octile;
+        summary.EuclideanLength += r.Euclidean;
         if (!queries[i].Optimal) {
             allOptimal = false;
             continue;

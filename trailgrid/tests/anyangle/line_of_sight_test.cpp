@@ -12,6 +12,7 @@
 #include "checks/grid.h"
 #include "checks/owned_area.h"
 #include "support/random_area.h"
+#include "checks/segment_check.h"
 #include "support/visibility_graph.h"
 #include "trailgrid/any_angle.h"
 

@@ -10,6 +10,7 @@
 #include "checks/owned_area.h"
 #include "checks/path_point_text.h"
 #include "support/random_area.h"
+#include "checks/segment_check.h"
 #include "support/visibility_graph.h"
 #include "trailgrid/any_angle.h"
 #include "trailgrid/searcher.h"
