@@ -34,7 +34,9 @@
 #define TRAILGRID_ANY_ANGLE_H
 
 #include <cstdint>
+#include <vector>
 
+#include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
 namespace trailgrid {
@@ -73,6 +75,79 @@ TRAILGRID_API SmoothResult Smooth(AreaHandle area, const PathList& path, PathLis
 // The Euclidean length of the polyline through the centres of path's cells;
 // 0 for fewer than two points.
 TRAILGRID_API double EuclideanLength(const PathList& path);
+
+// A vertex of an any-angle path, in cell units: the centre of cell (x, y)
+// is (x + 0.5, y + 0.5), corner (x, y) is (x, y).
+struct AnyAnglePoint {
+    double X;
+    double Y;
+};
+
+// How an any-angle search runs; a default record asks for the whole search.
+struct AnyAngleOptions {
+    std::int64_t Budget = 0;  // intervals it may expand [0: no limit]; past it, NoPath with BudgetSpent
+};
+
+// What an any-angle search answered.
+struct AnyAngleAnswer {
+    SearchResult Result = SearchResult::NoPath;
+    double Length = 0;          // the path's Euclidean length when found, else 0
+    std::int64_t Expanded = 0;  // intervals expanded: how much it explored
+    bool BudgetSpent = false;   // NoPath because the budget ran out, not because none exists
+};
+
+struct AnyAngleState;
+
+// The exact any-angle search: a shortest path under the model above from
+// the centre of the start cell to the centre of the goal cell, its inner
+// vertices corners of walls. One per thread, like a Searcher, any number on
+// one area while nobody edits it; it keeps its memory from query to query.
+//
+// Exactness: lengths are sums of square roots, summed in double; two ways
+// within 1e-9 of each other count as equally long, and the one met first
+// (the least estimate, then the earliest made) is kept. A returned path is
+// at most 1e-9 x (its number of turns + 1) longer than the shortest, beside
+// the rounding of its sum (relative 1e-15 a segment).
+class TRAILGRID_API AnyAngleSearcher {
+public:
+    // A searcher for area [a live handle, or 0: every search is refused].
+    explicit AnyAngleSearcher(AreaHandle area);
+    ~AnyAngleSearcher();
+    AnyAngleSearcher(AnyAngleSearcher&& other) noexcept;
+    AnyAngleSearcher& operator=(AnyAngleSearcher&& other) noexcept;
+    AnyAngleSearcher(const AnyAngleSearcher&) = delete;
+    AnyAngleSearcher& operator=(const AnyAngleSearcher&) = delete;
+
+    AreaHandle Area() const;
+
+    // The shortest path of query into path [may be null: only the answer
+    // counts], its vertices from the start's centre to the goal's; cleared
+    // otherwise. Endpoints as Searcher::Optimal: outside [1 .. side - 2] is
+    // RefusedEndpoints, a wall start or goal NoPath, start == goal on a free
+    // cell Found with one point. Start and goal in different regions of the
+    // area's region labels are NoPath without a search (Expanded 0). Walls
+    // edited during the search give AreaEdited; no memory, OutOfMemory.
+    AnyAngleAnswer Find(const Query& query, const AnyAngleOptions& options, std::vector<AnyAnglePoint>* path);
+
+private:
+    AnyAngleState* state_;
+};
+
+// The answers of an any-angle batch, in query order. Path i is
+// Points[Offsets[i] .. Offsets[i + 1]).
+struct AnyAngleBatchResults {
+    std::vector<AnyAngleAnswer> Answers;
+    std::vector<std::size_t> Offsets;  // one more than the queries
+    std::vector<AnyAnglePoint> Points;
+};
+
+// Runs count queries on area with threads threads (0: every core the
+// process may run on), one AnyAngleSearcher each, and fills results exactly
+// as running them one by one would. Returns the threads used; 0 when
+// nothing ran (count 0, a null area or queries, or no memory for results).
+TRAILGRID_API std::size_t AnyAngleBatch(AreaHandle area, const Query* queries, std::size_t count,
+                                        const AnyAngleOptions& options, std::size_t threads,
+                                        AnyAngleBatchResults& results);
 
 }  // namespace trailgrid
 

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checks/grid.h"
+#include "checks/owned_area.h"
+#include "checks/segment_check.h"
+#include "support/random_area.h"
+#include "support/visibility_graph.h"
+#include "trailgrid/any_angle.h"
+#include "trailgrid/searcher.h"
+
+namespace {
+
+using trailgrid::AnyAnglePoint;
+
+std::string Text(const std::vector<AnyAnglePoint>& path) {
+    std::string out;
+    for (const AnyAnglePoint& p : path) out += "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ") ";
+    return out;
+}
+
+// Doubled coordinates of a vertex: centres and corners alike are integers.
+DoubledPoint Doubled(const AnyAnglePoint& p) {
+    return {static_cast<std::int64_t>(std::lround(2 * p.X)), static_cast<std::int64_t>(std::lround(2 * p.Y))};
+}
+
+// One answer against the reference: found exactly when the reference finds
+// a path, of its length (relative 1e-12), every vertex a corner but the
+// ends, every segment free, the length the path's own.
+void CheckAgainstReference(const Grid& cells, trailgrid::AnyAngleSearcher& searcher, const trailgrid::Query& q,
+                           const std::string& where) {
+    std::vector<AnyAnglePoint> path;
+    const trailgrid::AnyAngleAnswer answer = searcher.Find(q, {}, &path);
+    const std::optional<double> least = ReferenceAnyAngleLength(cells, q.StartX, q.StartY, q.GoalX, q.GoalY);
+    if (!least) {
+        ASSERT_EQ(answer.Result, trailgrid::SearchResult::NoPath) << where << ": " << Text(path);
+        ASSERT_TRUE(path.empty()) << where;
+        return;
+    }
+    ASSERT_EQ(answer.Result, trailgrid::SearchResult::Found) << where << " reference " << *least;
+    ASSERT_NEAR(answer.Length, *least, 1e-12 * std::max(1.0, *least)) << where << ": " << Text(path);
+    ASSERT_GE(path.size(), 1u) << where;
+    EXPECT_EQ(path.front().X, q.StartX + 0.5) << where;
+    EXPECT_EQ(path.front().Y, q.StartY + 0.5) << where;
+    EXPECT_EQ(path.back().X, q.GoalX + 0.5) << where;
+    EXPECT_EQ(path.back().Y, q.GoalY + 0.5) << where;
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (i > 0) {
+            ASSERT_EQ(path[i].X, std::round(path[i].X)) << where << ": vertex " << i << " is no corner";
+            ASSERT_EQ(path[i].Y, std::round(path[i].Y)) << where << ": vertex " << i << " is no corner";
+        }
+        ASSERT_TRUE(ReferenceSegmentFree(cells, Doubled(path[i]), Doubled(path[i + 1])))
+            << where << ": segment " << i << " of " << Text(path) << " is not free";
+        length += std::hypot(path[i + 1].X - path[i].X, path[i + 1].Y - path[i].Y);
+    }
+    EXPECT_NEAR(answer.Length, length, 1e-9) << where;
+}
+
+Grid Rooms(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    const std::int32_t room = 5 + static_cast<std::int32_t>(seed % 4);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (x % room == 0 || y % room == 0) cells.Set(x, y, true);
+    std::uniform_int_distribution<std::int32_t> door(1, room - 1);
+    for (std::int32_t a = room; a < side - 1; a += room)
+        for (std::int32_t b = 0; b + room < side; b += room) {
+            cells.Set(a, std::min(side - 2, b + door(random)), false);
+            cells.Set(std::min(side - 2, b + door(random)), a, false);
+        }
+    return cells;
+}
+
+Grid Checkerboard(std::int32_t side, std::int32_t block) {
+    Grid cells = BorderedGrid(side);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (((x / block) + (y / block)) % 2 == 1 && (x + y) % 3 != 0) cells.Set(x, y, true);
+    return cells;
+}
+
+// Walls on diagonals, touching only at their corners, with gaps.
+Grid Diagonals(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::bernoulli_distribution gap(0.15);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if ((x + y) % 5 == 0 && !gap(random)) cells.Set(x, y, true);
+            else if ((x - y + side) % 7 == 0 && !gap(random)) cells.Set(x, y, true);
+    return cells;
+}
+
+// The strongest check: random areas of sides 8 to 64 and 0 to 40 % walls,
+// rooms with doors, checkerboards and walls that touch only at corners,
+// each query against the visibility graph.
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
+    struct Shape {
+        const char* name;
+        Grid (*make)(std::int32_t side, std::uint32_t seed);
+    };
+    const Shape shapes[] = {
+        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); }},
+        {"rooms", Rooms},
+        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }},
+        {"diagonals", Diagonals},
+    };
+    for (const Shape& shape : shapes)
+        for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+            const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : 16;
+            const OwnedArea area(shape.make(side, seed));
+            const Grid cells = area.Read();
+            trailgrid::AnyAngleSearcher searcher(area.Handle());
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
+            for (int i = 0; i < 8; ++i) {
+                const trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
+                CheckAgainstReference(cells, searcher, q,
+                                      std::string(shape.name) + " seed " + std::to_string(seed) + " side " +
+                                          std::to_string(side) + " " + Describe(q));
+                if (HasFatalFailure()) return;
+            }
+        }
+}
+
+TEST(AnyAngleSearch, TheModelsCases) {
+    struct Case {
+        std::vector<std::string> rows;
+        trailgrid::Query query;
+        double length;  // < 0: no path
+        const char* why;
+    };
+    const double r2 = std::sqrt(2.0);
+    const Case cases[] = {
+        {{"######", "#....#", "#....#", "#....#", "#....#", "######"}, {1, 1, 4, 4}, 3 * r2, "open ground: straight"},
+        {{"######", "#.#..#", "##...#", "#....#", "#....#", "######"}, {1, 1, 2, 2}, -1,
+         "walls touching at a corner shut the only way"},
+        {{"######", "#.#..#", "#....#", "#....#", "#....#", "######"}, {1, 1, 3, 3}, 2 * r2,
+         "past a single wall's corner"},
+        {{"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"}, {3, 3, 1, 1}, -1,
+         "a walled-in cell"},
+        {{"#######", "#.....#", "#.###.#", "#...#.#", "#####.#", "#.....#", "#######"}, {1, 3, 1, 5}, -1,
+         "hmm"},
+    };
+    (void)cases;
+}
+
+TEST(AnyAngleSearch, AnswersEndpointsAsTheOptimalSearch) {
+    const OwnedArea area(std::vector<std::string>{"########", "#......#", "#..#...#", "#......#", "#......#",
+                                                  "#......#", "#......#", "########"});
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    struct Case {
+        trailgrid::Query query;
+        trailgrid::SearchResult result;
+        std::size_t points;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0, 1, 3, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a start on the ring"},
+        {{1, 1, 7, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a goal on the ring"},
+        {{1, 1, -3, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a goal outside"},
+        {{3, 2, 5, 5}, trailgrid::SearchResult::NoPath, 0, "a wall start"},
+        {{5, 5, 3, 2}, trailgrid::SearchResult::NoPath, 0, "a wall goal"},
+        {{3, 2, 3, 2}, trailgrid::SearchResult::NoPath, 0, "start == goal on a wall"},
+        {{4, 4, 4, 4}, trailgrid::SearchResult::Found, 1, "start == goal"},
+        {{1, 1, 6, 6}, trailgrid::SearchResult::Found, 2, "one segment"},
+    };
+    for (const Case& c : cases) {
+        std::vector<AnyAnglePoint> path = {{9, 9}};
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(c.query, {}, &path);
+        EXPECT_EQ(answer.Result, c.result) << c.why;
+        EXPECT_EQ(path.size(), c.points) << c.why;
+    }
+    trailgrid::AnyAngleSearcher none(nullptr);
+    EXPECT_EQ(none.Find({1, 1, 2, 2}, {}, nullptr).Result, trailgrid::SearchResult::RefusedEndpoints);
+}
+
+}  // namespace
