@@ -26,6 +26,16 @@ bool Whole(double v, std::int32_t* whole) {
     return true;
 }
 
+// Whether b lies on the segment from a to c, by the doubled coordinates,
+// which are integers.
+bool Straight(const trailgrid::AnyAnglePoint& a, const trailgrid::AnyAnglePoint& b,
+              const trailgrid::AnyAnglePoint& c) {
+    const auto twice = [](double v) { return static_cast<std::int64_t>(std::lround(2 * v)); };
+    const std::int64_t ux = twice(b.X) - twice(a.X), uy = twice(b.Y) - twice(a.Y);
+    const std::int64_t vx = twice(c.X) - twice(b.X), vy = twice(c.Y) - twice(b.Y);
+    return ux * vy == uy * vx && ux * vx + uy * vy > 0;
+}
+
 struct Search {
     const AreaView& area;
     AnyAngleContext& c;
@@ -269,6 +279,14 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                 points.push_back({context.Roots[static_cast<std::size_t>(root)].X,
                                   context.Roots[static_cast<std::size_t>(root)].Y});
             std::reverse(points.begin(), points.end());
+            // NB: a root may lie straight on the way from its parent (a ray
+            // that grazes a corner); it is no turn of the path.
+            std::size_t kept = 1;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                while (kept >= 2 && Straight(points[kept - 2], points[kept - 1], points[i])) --kept;
+                points[kept++] = points[i];
+            }
+            points.resize(kept);
             for (std::size_t i = 0; i + 1 < points.size(); ++i)
                 run.Length += std::hypot(points[i + 1].X - points[i].X, points[i + 1].Y - points[i].Y);
             if (path) *path = std::move(points);

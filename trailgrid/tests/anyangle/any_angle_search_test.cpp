@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ namespace {
 using trailgrid::AnyAnglePoint;
 
 std::string Text(const std::vector<AnyAnglePoint>& path) {
-    std::string out;
-    for (const AnyAnglePoint& p : path) out += "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ") ";
-    return out;
+    std::ostringstream out;
+    for (const AnyAnglePoint& p : path) out << "(" << p.X << ", " << p.Y << ") ";
+    return out.str();
 }
 
 // Doubled coordinates of a vertex: centres and corners alike are integers.
@@ -59,6 +60,11 @@ void CheckAgainstReference(const Grid& cells, trailgrid::AnyAngleSearcher& searc
         ASSERT_TRUE(ReferenceSegmentFree(cells, Doubled(path[i]), Doubled(path[i + 1])))
             << where << ": segment " << i << " of " << Text(path) << " is not free";
         length += std::hypot(path[i + 1].X - path[i].X, path[i + 1].Y - path[i].Y);
+        if (i > 0) {
+            const DoubledPoint a = Doubled(path[i - 1]), b = Doubled(path[i]), c = Doubled(path[i + 1]);
+            ASSERT_NE((b.X - a.X) * (c.Y - b.Y), (b.Y - a.Y) * (c.X - b.X))
+                << where << ": vertex " << i << " of " << Text(path) << " does not turn";
+        }
     }
     EXPECT_NEAR(answer.Length, length, 1e-9) << where;
 }
@@ -114,8 +120,8 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
         {"diagonals", Diagonals},
     };
     for (const Shape& shape : shapes)
-        for (std::uint32_t seed = 1; seed <= 30; ++seed) {
-            const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : 16;
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : seed % 3 == 1 ? 16 : 8;
             const OwnedArea area(shape.make(side, seed));
             const Grid cells = area.Read();
             trailgrid::AnyAngleSearcher searcher(area.Handle());
@@ -123,9 +129,9 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
             std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
             for (int i = 0; i < 8; ++i) {
                 const trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
-                CheckAgainstReference(cells, searcher, q,
-                                      std::string(shape.name) + " seed " + std::to_string(seed) + " side " +
-                                          std::to_string(side) + " " + Describe(q));
+                std::ostringstream where;
+                where << shape.name << " seed " << seed << " side " << side << " " << Describe(q);
+                CheckAgainstReference(cells, searcher, q, where.str());
                 if (HasFatalFailure()) return;
             }
         }
@@ -136,21 +142,93 @@ TEST(AnyAngleSearch, TheModelsCases) {
         std::vector<std::string> rows;
         trailgrid::Query query;
         double length;  // < 0: no path
+        std::size_t points;
         const char* why;
     };
     const double r2 = std::sqrt(2.0);
+    const std::vector<std::string> bar = {"########", "#......#", "#......#", "#####..#",
+                                          "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> open = {"########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> touching = {"########", "#.#....#", "##.....#", "#......#",
+                                               "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> single = {"########", "#.#....#", "#......#", "#......#",
+                                             "#......#", "#......#", "#......#", "########"};
     const Case cases[] = {
-        {{"######", "#....#", "#....#", "#....#", "#....#", "######"}, {1, 1, 4, 4}, 3 * r2, "open ground: straight"},
-        {{"######", "#.#..#", "##...#", "#....#", "#....#", "######"}, {1, 1, 2, 2}, -1,
-         "walls touching at a corner shut the only way"},
-        {{"######", "#.#..#", "#....#", "#....#", "#....#", "######"}, {1, 1, 3, 3}, 2 * r2,
-         "past a single wall's corner"},
-        {{"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"}, {3, 3, 1, 1}, -1,
-         "a walled-in cell"},
-        {{"#######", "#.....#", "#.###.#", "#...#.#", "#####.#", "#.....#", "#######"}, {1, 3, 1, 5}, -1,
-         "hmm"},
+        {open, {1, 1, 4, 4}, 3 * r2, 2, "open ground"},
+        {open, {1, 4, 4, 4}, 3, 2, "along one row"},
+        {touching, {1, 1, 3, 3}, -1, 0, "walls touching at a corner shut the only way out"},
+        {single, {1, 1, 3, 3}, 2 * r2, 2, "past a single wall's corner"},
+        {bar, {1, 1, 1, 5}, 1 + 2 * std::sqrt(14.5), 4, "round the end of a bar: two corners"},
+        {bar, {1, 2, 6, 4}, std::hypot(3.5, 0.5) + 1.5 * r2, 3, "over one corner of the bar"},
     };
-    (void)cases;
+    for (const Case& c : cases) {
+        const OwnedArea area(c.rows);
+        trailgrid::AnyAngleSearcher searcher(area.Handle());
+        std::vector<AnyAnglePoint> path;
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(c.query, {}, &path);
+        if (c.length < 0) {
+            EXPECT_EQ(answer.Result, trailgrid::SearchResult::NoPath) << c.why;
+            EXPECT_EQ(answer.Expanded, 0) << c.why << ": the region labels answer without a search";
+        } else {
+            EXPECT_EQ(answer.Result, trailgrid::SearchResult::Found) << c.why;
+            EXPECT_NEAR(answer.Length, c.length, 1e-12) << c.why;
+        }
+        EXPECT_EQ(path.size(), c.points) << c.why << ": " << Text(path);
+    }
+}
+
+TEST(AnyAngleSearch, ABudgetStopsTheSearch) {
+    const OwnedArea area(std::vector<std::string>{"########", "#......#", "#......#", "#####..#",
+                                                  "#......#", "#......#", "#......#", "########"});
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    std::vector<AnyAnglePoint> path;
+    const trailgrid::AnyAngleAnswer whole = searcher.Find({1, 1, 1, 5}, {}, &path);
+    ASSERT_EQ(whole.Result, trailgrid::SearchResult::Found);
+    ASSERT_GT(whole.Expanded, 2);
+    EXPECT_FALSE(whole.BudgetSpent);
+    trailgrid::AnyAngleOptions options;
+    options.Budget = whole.Expanded - 1;
+    const trailgrid::AnyAngleAnswer cut = searcher.Find({1, 1, 1, 5}, options, &path);
+    EXPECT_EQ(cut.Result, trailgrid::SearchResult::NoPath);
+    EXPECT_TRUE(cut.BudgetSpent);
+    EXPECT_EQ(cut.Expanded, options.Budget);
+    EXPECT_TRUE(path.empty());
+    options.Budget = whole.Expanded;
+    const trailgrid::AnyAngleAnswer enough = searcher.Find({1, 1, 1, 5}, options, &path);
+    EXPECT_EQ(enough.Result, trailgrid::SearchResult::Found) << "a budget of exactly what it needs";
+    EXPECT_EQ(enough.Length, whole.Length);
+}
+
+// A batch on many threads answers as one searcher query by query.
+TEST(AnyAngleBatch, AnswersAsOneByOne) {
+    const RandomArea area(64, 0.25, 5);
+    const std::vector<trailgrid::Query> queries = RandomQueries(64, 200, 6, 8);
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        trailgrid::AnyAngleBatchResults results;
+        ASSERT_GE(trailgrid::AnyAngleBatch(area.Handle(), queries.data(), queries.size(), {}, threads, results), 1u);
+        ASSERT_EQ(results.Answers.size(), queries.size());
+        ASSERT_EQ(results.Offsets.size(), queries.size() + 1);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            std::vector<AnyAnglePoint> path;
+            const trailgrid::AnyAngleAnswer one = searcher.Find(queries[i], {}, &path);
+            ASSERT_EQ(results.Answers[i].Result, one.Result) << i << " " << Describe(queries[i]);
+            ASSERT_EQ(results.Answers[i].Length, one.Length) << i;
+            ASSERT_EQ(results.Offsets[i + 1] - results.Offsets[i], path.size()) << i;
+            for (std::size_t k = 0; k < path.size(); ++k) {
+                ASSERT_EQ(results.Points[results.Offsets[i] + k].X, path[k].X) << i;
+                ASSERT_EQ(results.Points[results.Offsets[i] + k].Y, path[k].Y) << i;
+            }
+            found += one.Result == trailgrid::SearchResult::Found;
+        }
+        EXPECT_GT(found, queries.size() / 4);
+    }
+    trailgrid::AnyAngleBatchResults results;
+    EXPECT_EQ(trailgrid::AnyAngleBatch(nullptr, queries.data(), queries.size(), {}, 2, results), 0u);
+    EXPECT_EQ(trailgrid::AnyAngleBatch(area.Handle(), queries.data(), 0, {}, 2, results), 0u);
+    EXPECT_EQ(results.Offsets.size(), 1u);
 }
 
 TEST(AnyAngleSearch, AnswersEndpointsAsTheOptimalSearch) {

@@ -18,26 +18,33 @@ std::optional<double> ReferenceAnyAngleLength(const Grid& cells, std::int32_t st
             if (walls == 1) nodes.push_back({2 * x, 2 * y});
         }
     const std::size_t n = nodes.size();
+    // A* with the straight distance to the goal: consistent, so the goal's
+    // first pop is its least cost.
+    const auto toGoal = [&](std::size_t i) {
+        const double ex = static_cast<double>(nodes[1].X - nodes[i].X) / 2;
+        const double ey = static_cast<double>(nodes[1].Y - nodes[i].Y) / 2;
+        return std::sqrt(ex * ex + ey * ey);
+    };
     std::vector<double> best(n, std::numeric_limits<double>::infinity());
     std::vector<bool> done(n, false);
     using Entry = std::pair<double, std::size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     best[0] = 0;
-    open.push({0, 0});
+    open.push({toGoal(0), 0});
     while (!open.empty()) {
-        const auto [cost, i] = open.top();
+        const std::size_t i = open.top().second;
         open.pop();
         if (done[i]) continue;
         done[i] = true;
-        if (i == 1) return cost;
+        if (i == 1) return best[1];
         for (std::size_t j = 0; j < n; ++j) {
             if (done[j]) continue;
             const double ex = static_cast<double>(nodes[j].X - nodes[i].X) / 2;
             const double ey = static_cast<double>(nodes[j].Y - nodes[i].Y) / 2;
-            const double next = cost + std::sqrt(ex * ex + ey * ey);
+            const double next = best[i] + std::sqrt(ex * ex + ey * ey);
             if (next >= best[j] || !ReferenceSegmentFree(cells, nodes[i], nodes[j])) continue;
             best[j] = next;
-            open.push({next, j});
+            open.push({next + toGoal(j), j});
         }
     }
     return std::nullopt;

@@ -1,4 +1,4 @@
-// The any-angle reference: the shortest Euclidean path by Dijkstra over a
+// The any-angle reference: the shortest Euclidean path by A* over a
 // visibility graph, its segments judged by the exact segment test of
 // checks/segment_check.h.
 #ifndef TRAILGRID_TESTS_SUPPORT_VISIBILITY_GRAPH_H
