@@ -151,3 +151,51 @@ std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid:
     }
     return results;
 }
+
+std::vector<QueryResult> RunAnyAngleQueries(const Workload& workload, const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    trailgrid::AnyAngleSearcher searcher(workload.Area.Handle());
+    const std::int32_t offset = workload.Offset;
+    std::vector<trailgrid::AnyAnglePoint> path;
+    std::vector<DoubledPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    for (const Query& q : workload.Queries) {
+        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        searcher.Find(query, {}, &path);
+        const Clock::time_point begin = Clock::now();
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(query, {}, &path);
+        const Clock::time_point end = Clock::now();
+        QueryResult result;
+        result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+        result.Records = answer.Expanded;
+        result.Points = path.size();
+        const bool connected = workload.Regions.Connected(query.StartX, query.StartY, query.GoalX, query.GoalY);
+        if (answer.Result == trailgrid::SearchResult::NoPath) {
+            result.Result = connected ? Outcome::Unsolved : Outcome::NoPath;
+            if (connected) result.Problem = "no path reported, but the start and the goal are connected";
+        } else if (answer.Result != trailgrid::SearchResult::Found) {
+            result.Result = Outcome::Invalid;
+            result.Problem = "the search answered " + std::to_string(static_cast<int>(answer.Result));
+        } else {
+            points.clear();
+            for (const trailgrid::AnyAnglePoint& p : path)
+                points.push_back({std::lround(2 * p.X), std::lround(2 * p.Y)});
+            result.Problem = CheckDoubledPolyline(workload.Cells, points, {2 * query.StartX + 1, 2 * query.StartY + 1},
+                                                  {2 * query.GoalX + 1, 2 * query.GoalY + 1});
+            double length = 0;
+            for (std::size_t i = 0; i + 1 < path.size(); ++i)
+                length += std::hypot(path[i + 1].X - path[i].X, path[i + 1].Y - path[i].Y);
+            result.Euclidean = length;
+            if (result.Problem.empty() && std::fabs(length - answer.Length) > 1e-9 * std::max(1.0, length))
+                result.Problem = "the search reported the length " + std::to_string(answer.Length) +
+                                 " for a path of " + std::to_string(length);
+            if (result.Problem.empty() && q.Optimal && length > *q.Optimal + 1e-4)
+                result.Problem = "longer than the scenario's octile optimum";
+            result.Result = result.Problem.empty() ? Outcome::Solved : Outcome::Invalid;
+        }
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}

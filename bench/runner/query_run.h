@@ -45,4 +45,9 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
 std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid::CornerRule rule,
                                             const std::function<void()>& tick);
 
+// Through one trailgrid::AnyAngleSearcher: each answer must be a polyline
+// of free segments turning at corners, of the length it reports, and no
+// longer than the scenario's octile optimum where the query has one.
+std::vector<QueryResult> RunAnyAngleQueries(const Workload& workload, const std::function<void()>& tick);
+
 #endif

@@ -43,7 +43,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
             << ", \"no_path_median_us\": " << (s.NoPathMedianUs ? Format("%.3f", *s.NoPathMedianUs) : "null")
             << ", \"median_records\": " << Optional(s.MedianRecords)
             << ", \"mean_records\": " << Optional(s.MeanRecords) << ", \"total_cost\": "
-            << (IsOptimal(s.Search) ? "null" : std::to_string(s.TotalCost))
+            << (IsOptimal(s.Search) || IsAnyAngle(s.Search) ? "null" : std::to_string(s.TotalCost))
             << ", \"octile_length\": " << Format("%.4f", s.OctileLength)
             << ", \"euclidean_length\": " << Format("%.4f", s.EuclideanLength)
             << ", \"optimal_length\": " << Optional(s.OptimalLength);

@@ -60,7 +60,8 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
             const auto tick = [&bar] { bar.Advance(); };
             const bool ruled = IsOptimal(kind) || IsAnyAngle(kind);
             const trailgrid::CornerRule rule = ruled ? options.Rule : trailgrid::CornerRule::Corner;
-            auto results = kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
+            auto results = kind == SearchKind::AnyAngle   ? RunAnyAngleQueries(*workload, tick)
+                           : kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
                            : IsOptimal(kind)            ? RunOptimalQueries(*workload, kind, rule, tick)
                                                         : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             SearchSummary summary = Summarize(kind, workload->Queries, results);

@@ -8,6 +8,7 @@ std::string_view SearchName(SearchKind kind) {
         case SearchKind::Optimal: return "optimal";
         case SearchKind::OptimalFull: return "optimal-full";
         case SearchKind::Smoothed: return "smoothed";
+        case SearchKind::AnyAngle: return "any-angle";
     }
     return "";
 }
@@ -30,7 +31,7 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name) {
 
 bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalFull; }
 
-bool IsAnyAngle(SearchKind kind) { return kind == SearchKind::Smoothed; }
+bool IsAnyAngle(SearchKind kind) { return kind == SearchKind::Smoothed || kind == SearchKind::AnyAngle; }
 
 SearchFunction LibrarySearch(SearchKind kind) {
     switch (kind) {
@@ -39,7 +40,8 @@ SearchFunction LibrarySearch(SearchKind kind) {
         case SearchKind::AStar: return A_pathfind;
         case SearchKind::Optimal:
         case SearchKind::OptimalFull:
-        case SearchKind::Smoothed: return nullptr;
+        case SearchKind::Smoothed:
+        case SearchKind::AnyAngle: return nullptr;
     }
     return nullptr;
 }
@@ -51,7 +53,8 @@ trailgrid::SearchKind SearcherKind(SearchKind kind) {
         case SearchKind::AStar: return trailgrid::SearchKind::AStar;
         case SearchKind::Optimal: return trailgrid::SearchKind::Optimal;
         case SearchKind::OptimalFull: return trailgrid::SearchKind::OptimalCells;
-        case SearchKind::Smoothed: return trailgrid::SearchKind::Optimal;
+        case SearchKind::Smoothed:
+        case SearchKind::AnyAngle: return trailgrid::SearchKind::Optimal;
     }
     return trailgrid::SearchKind::JumpPoints;
 }

@@ -14,21 +14,23 @@
 #include "checks/path_check.h"
 
 // Smoothed: the optimal search's path, then trailgrid::Smooth; its time is
-// the smoothing's alone.
-enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Smoothed };
+// the smoothing's alone. AnyAngle: trailgrid::AnyAngleSearcher.
+enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Smoothed, AnyAngle };
 
 // The searches a run makes unless told otherwise.
 constexpr std::array<SearchKind, 5> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar,
                                                    SearchKind::Optimal, SearchKind::OptimalFull};
 // Every search by name: the default ones and those asked for by name only.
-constexpr std::array<SearchKind, 6> NamedSearches = {SearchKind::Jps,     SearchKind::JpsFull,
-                                                     SearchKind::AStar,   SearchKind::Optimal,
-                                                     SearchKind::OptimalFull, SearchKind::Smoothed};
+constexpr std::array<SearchKind, 7> NamedSearches = {SearchKind::Jps,         SearchKind::JpsFull,
+                                                     SearchKind::AStar,       SearchKind::Optimal,
+                                                     SearchKind::OptimalFull, SearchKind::Smoothed,
+                                                     SearchKind::AnyAngle};
 
 using SearchFunction = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle,
                                         PathList*);
 
-// "jps", "jps-full", "astar", "optimal", "optimal-full" or "smoothed".
+// "jps", "jps-full", "astar", "optimal", "optimal-full", "smoothed" or
+// "any-angle".
 std::string_view SearchName(SearchKind kind);
 std::optional<SearchKind> SearchByName(std::string_view name);
 

@@ -75,6 +75,26 @@ std::string CheckCentrePolyline(const Grid& cells, const std::vector<PathPoint>&
     return "";
 }
 
+std::string CheckDoubledPolyline(const Grid& cells, const std::vector<DoubledPoint>& points, DoubledPoint start,
+                                 DoubledPoint goal) {
+    if (points.empty()) return "no points";
+    if (points.front().X != start.X || points.front().Y != start.Y) return "it does not start at the start";
+    if (points.back().X != goal.X || points.back().Y != goal.Y) return "it does not end at the goal";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DoubledPoint& p = points[i];
+        if (i > 0 && i + 1 < points.size()) {
+            if (p.X % 2 != 0 || p.Y % 2 != 0) return "vertex " + std::to_string(i) + " is no corner";
+            const DoubledPoint& a = points[i - 1];
+            const DoubledPoint& c = points[i + 1];
+            if ((p.X - a.X) * (c.Y - p.Y) == (p.Y - a.Y) * (c.X - p.X))
+                return "vertex " + std::to_string(i) + " does not turn";
+        }
+        const std::size_t next = i + 1 < points.size() ? i + 1 : i;
+        if (!ReferenceSegmentFree(cells, p, points[next])) return "segment " + std::to_string(i) + " is not free";
+    }
+    return "";
+}
+
 double PolylineLength(const std::vector<PathPoint>& points) {
     double length = 0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {

@@ -36,6 +36,12 @@ bool ReferenceSegmentFree(const Grid& cells, DoubledPoint a, DoubledPoint b);
 std::string CheckCentrePolyline(const Grid& cells, const std::vector<PathPoint>& points, PathPoint start,
                                 PathPoint goal);
 
+// The same for a polyline of doubled points from start to goal [all in the
+// grid]: its inner points corners, none of them straight on, each segment
+// free.
+std::string CheckDoubledPolyline(const Grid& cells, const std::vector<DoubledPoint>& points, DoubledPoint start,
+                                 DoubledPoint goal);
+
 // The Euclidean length of the polyline through points.
 double PolylineLength(const std::vector<PathPoint>& points);
 
