@@ -12,8 +12,8 @@ namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
                   std::int32_t found, const PathList& list, std::vector<PathPoint>& points) {
-    const std::int32_t sx = query.StartX + workload.Offset, sy = query.StartY + workload.Offset;
-    const std::int32_t gx = query.GoalX + workload.Offset, gy = query.GoalY + workload.Offset;
+    const trailgrid::Query inArea = workload.InArea(query);
+    const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
     QueryResult result;
     result.Points = list.size();
     if (found != 0 && found != 1) {
@@ -56,14 +56,13 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
                                     const std::function<void()>& tick) {
     using Clock = std::chrono::steady_clock;
     const AreaHandle area = workload.Area.Handle();
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const std::int32_t sx = q.StartX + offset, sy = q.StartY + offset;
-        const std::int32_t gx = q.GoalX + offset, gy = q.GoalY + offset;
+        const trailgrid::Query inArea = workload.InArea(q);
+        const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
         search(sx, sy, gx, gy, area, &list);
         const Clock::time_point begin = Clock::now();
         const std::int32_t found = search(sx, sy, gx, gy, area, &list);
@@ -81,13 +80,12 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
     using Clock = std::chrono::steady_clock;
     trailgrid::Searcher searcher(workload.Area.Handle(), rule);
     const trailgrid::SearchKind searcherKind = SearcherKind(kind);
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::Query query = workload.InArea(q);
         double length = 0;
         searcher.Search(searcherKind, query, &list, &length);
         const Clock::time_point begin = Clock::now();
@@ -116,13 +114,12 @@ std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid:
     using Clock = std::chrono::steady_clock;
     const AreaHandle area = workload.Area.Handle();
     trailgrid::Searcher searcher(area, rule);
-    const std::int32_t offset = workload.Offset;
     PathList list, smooth;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::Query query = workload.InArea(q);
         const trailgrid::SearchResult answer = searcher.Optimal(query.StartX, query.StartY, query.GoalX, query.GoalY, &list);
         const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
                                    : answer == trailgrid::SearchResult::NoPath ? 0
@@ -155,13 +152,12 @@ std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid:
 std::vector<QueryResult> RunAnyAngleQueries(const Workload& workload, const std::function<void()>& tick) {
     using Clock = std::chrono::steady_clock;
     trailgrid::AnyAngleSearcher searcher(workload.Area.Handle());
-    const std::int32_t offset = workload.Offset;
     std::vector<trailgrid::AnyAnglePoint> path;
     std::vector<DoubledPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::Query query = workload.InArea(q);
         searcher.Find(query, {}, &path);
         const Clock::time_point begin = Clock::now();
         const trailgrid::AnyAngleAnswer answer = searcher.Find(query, {}, &path);
