@@ -7,8 +7,11 @@
 #include "anyangle/any_angle_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "base/line_word.h"
 
 namespace {
 
@@ -17,6 +20,8 @@ namespace {
 constexpr double Tolerance = 1e-9;
 
 bool Near(double a, double b) { return std::fabs(a - b) <= Tolerance; }
+
+double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Whether v is an integer within the tolerance; then *whole is it.
 bool Whole(double v, std::int32_t* whole) {
@@ -51,13 +56,28 @@ struct Search {
         if (a && b && cc && d) return false;
         return !((a && d && !b && !cc) || (b && cc && !a && !d));
     }
+    // The ends of the run of free cells through free cell x of row [an inner
+    // row], a word of the row bitmap at a time. NB: the ring's walls stop
+    // both scans inside the row; the loads may reach 7 bytes into the next
+    // or the last row, or the bitmap's padding.
     std::int32_t RunStart(std::int32_t x, std::int32_t row) const {
-        while (!Wall(x - 1, row)) --x;
-        return x;
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        std::int64_t p = x - 1;  // the next position to look at, leftwards
+        while (true) {
+            const std::int64_t byte = (p >> 3) - 7;
+            const std::uint64_t word = LineWordAt(line + byte) >> (63 - (p - byte * 8));
+            if (word != 0) return static_cast<std::int32_t>(p - std::countr_zero(word) + 1);
+            p -= 57 + (p & 7);
+        }
     }
     std::int32_t RunEnd(std::int32_t x, std::int32_t row) const {
-        while (!Wall(x + 1, row)) ++x;
-        return x;
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        std::int64_t p = x + 1;
+        while (true) {
+            const std::uint64_t word = LineWordAt(line + (p >> 3)) << (p & 7);
+            if (word != 0) return static_cast<std::int32_t>(p + std::countl_zero(word) - 1);
+            p += 64 - (p & 7);
+        }
     }
 
     double Heuristic(const AnyAngleInterval& n) const {
@@ -73,7 +93,7 @@ struct Search {
             if ((gy - line) * (r.Y - line) > 0) ty = 2 * line - gy;
             px = std::clamp(r.X + (gx - r.X) * (line - r.Y) / (ty - r.Y), n.Left, n.Right);
         }
-        return std::hypot(px - r.X, line - r.Y) + std::hypot(gx - px, ty - line);
+        return Distance(px - r.X, line - r.Y) + Distance(gx - px, ty - line);
     }
 
     void PushEntry(double f, std::int32_t node) {
@@ -106,7 +126,7 @@ struct Search {
     // is known, or the same turn from the same parent was made before.
     std::int32_t MakeRoot(std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t kind) {
         const AnyAngleRoot& p = c.Roots[static_cast<std::size_t>(parent)];
-        const double g = p.G + std::hypot(x - p.X, y - p.Y);
+        const double g = p.G + Distance(x - p.X, y - p.Y);
         const std::uint64_t corner = static_cast<std::uint64_t>(y) * (static_cast<std::uint64_t>(area.Side) + 1) +
                                      static_cast<std::uint64_t>(x);
         const auto best = c.CornerCost.find(corner);
@@ -124,7 +144,7 @@ struct Search {
         const auto index = static_cast<std::int32_t>(c.Roots.size() - 1);
         // A root on the edge of the goal's run sees the goal.
         if ((y == goalRow || y == goalRow + 1) && x >= goalLeft && x <= goalRight + 1)
-            PushEntry(g + std::hypot(gx - x, gy - y), -1 - index);
+            PushEntry(g + Distance(gx - x, gy - y), -1 - index);
         return index;
     }
 
@@ -180,7 +200,7 @@ struct Search {
         if (ahead == goalRow) {
             const double xc = r.X + (gx - r.X) * (y - r.Y) / (gy - r.Y);
             if (inside(xc) && xc >= goalLeft - Tolerance && xc <= goalRight + 1 + Tolerance)
-                PushEntry(n.G + std::hypot(gx - r.X, gy - r.Y), -1 - n.Root);
+                PushEntry(n.G + Distance(gx - r.X, gy - r.Y), -1 - n.Root);
         }
 
         if (ahead >= 0 && ahead < area.Side) {
@@ -288,7 +308,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
             }
             points.resize(kept);
             for (std::size_t i = 0; i + 1 < points.size(); ++i)
-                run.Length += std::hypot(points[i + 1].X - points[i].X, points[i + 1].Y - points[i].Y);
+                run.Length += Distance(points[i + 1].X - points[i].X, points[i + 1].Y - points[i].Y);
             if (path) *path = std::move(points);
             run.Result = trailgrid::SearchResult::Found;
             return run;
