@@ -86,6 +86,10 @@ struct AnyAnglePoint {
 // How an any-angle search runs; a default record asks for the whole search.
 struct AnyAngleOptions {
     std::int64_t Budget = 0;  // intervals it may expand [0: no limit]; past it, NoPath with BudgetSpent
+    // Where the goal is a wall or lies in another region than the start: a
+    // path to the free cell of the start's region nearest the goal's centre
+    // (ties: the least y, then the least x), with Closest set.
+    bool ClosestIfUnreachable = false;
 };
 
 // What an any-angle search answered.
@@ -94,6 +98,7 @@ struct AnyAngleAnswer {
     double Length = 0;          // the path's Euclidean length when found, else 0
     std::int64_t Expanded = 0;  // intervals expanded: how much it explored
     bool BudgetSpent = false;   // NoPath because the budget ran out, not because none exists
+    bool Closest = false;       // Found, but to the reachable cell nearest the goal
 };
 
 struct AnyAngleState;
@@ -125,7 +130,9 @@ public:
     // otherwise. Endpoints as Searcher::Optimal: outside [1 .. side - 2] is
     // RefusedEndpoints, a wall start or goal NoPath, start == goal on a free
     // cell Found with one point. Start and goal in different regions of the
-    // area's region labels are NoPath without a search (Expanded 0). Walls
+    // area's region labels are NoPath without a search (Expanded 0), unless
+    // options ask for the closest reachable cell (areas of sides above 16384
+    // have no labels: their searches find no path instead). Walls
     // edited during the search give AreaEdited; no memory, OutOfMemory.
     AnyAngleAnswer Find(const Query& query, const AnyAngleOptions& options, std::vector<AnyAnglePoint>* path);
 

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "base/line_word.h"
 
@@ -96,13 +97,21 @@ struct Search {
         return Distance(px - r.X, line - r.Y) + Distance(gx - px, ty - line);
     }
 
+    // The least cost of a way to the goal found so far: nodes estimated at
+    // no less can only tie with it, and the earlier one is kept.
+    double goalCost = std::numeric_limits<double>::infinity();
+
     void PushEntry(double f, std::int32_t node) {
+        if (f >= goalCost) return;
+        if (node < 0) goalCost = f;
         c.Heap.push_back({f, c.Order++, node});
-        std::push_heap(c.Heap.begin(), c.Heap.end(), Later);
+        std::push_heap(c.Heap.begin(), c.Heap.end(), Later{});
     }
-    static bool Later(const AnyAngleContext::Open& a, const AnyAngleContext::Open& b) {
-        return a.F > b.F || (a.F == b.F && a.Order > b.Order);
-    }
+    struct Later {
+        bool operator()(const AnyAngleContext::Open& a, const AnyAngleContext::Open& b) const {
+            return a.F > b.F || (a.F == b.F && a.Order > b.Order);
+        }
+    };
 
     // An interval [left, right] of line, seen from root; an end that is a
     // corner is open when that corner is no free point.
@@ -289,7 +298,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
         s.PushNode(left, right + 1, startY + 1, false, false, 0, 0);
     }
     while (!context.Heap.empty()) {
-        std::pop_heap(context.Heap.begin(), context.Heap.end(), Search::Later);
+        std::pop_heap(context.Heap.begin(), context.Heap.end(), Search::Later{});
         const AnyAngleContext::Open top = context.Heap.back();
         context.Heap.pop_back();
         if (top.Node < 0) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,6 +37,45 @@ AnyAngleSearcher& AnyAngleSearcher::operator=(AnyAngleSearcher&& other) noexcept
 
 AreaHandle AnyAngleSearcher::Area() const { return state_ ? state_->Area : nullptr; }
 
+namespace {
+
+// The free cell of the start's region nearest the goal's centre (ties: the
+// least y, then the least x); none without labels.
+std::optional<PathPoint> ClosestReachable(TrailgridArea* area, const Query& q) {
+    const RegionLabels* labels = FreshLabels(area);
+    if (!labels) return std::nullopt;
+    const AreaView view = ViewOf(area);
+    const std::uint32_t region = RegionOfCell(*labels, q.StartX, q.StartY);
+    std::optional<PathPoint> best;
+    std::int64_t bestDistance = 0;
+    const auto consider = [&](std::int32_t x, std::int32_t y) {
+        if (!InInnerArea(x, y, view.Side) || WallAt(view, x, y) || RegionOfCell(*labels, x, y) != region) return;
+        const std::int64_t dx = x - q.GoalX, dy = y - q.GoalY;
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance ||
+            (distance == bestDistance && (y < best->Y || (y == best->Y && x < best->X)))) {
+            best = PathPoint{x, y};
+            bestDistance = distance;
+        }
+    };
+    // NB: ring r holds the cells r steps away along a row or column, at
+    // least r away: past the best distance no ring can do better.
+    for (std::int64_t r = 0; r < view.Side && (!best || r * r <= bestDistance); ++r) {
+        const auto ring = static_cast<std::int32_t>(r);
+        for (std::int32_t x = q.GoalX - ring; x <= q.GoalX + ring; ++x) {
+            consider(x, q.GoalY - ring);
+            if (ring > 0) consider(x, q.GoalY + ring);
+        }
+        for (std::int32_t y = q.GoalY - ring + 1; y <= q.GoalY + ring - 1; ++y) {
+            consider(q.GoalX - ring, y);
+            consider(q.GoalX + ring, y);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 AnyAngleAnswer AnyAngleSearcher::Find(const Query& q, const AnyAngleOptions& options,
                                       std::vector<AnyAnglePoint>* path) {
     AnyAngleAnswer answer;
@@ -46,12 +86,27 @@ AnyAngleAnswer AnyAngleSearcher::Find(const Query& q, const AnyAngleOptions& opt
         return answer;
     }
     const AreaView view = ViewOf(area);
-    if (WallAt(view, q.StartX, q.StartY) || WallAt(view, q.GoalX, q.GoalY)) return answer;
-    if (q.StartX == q.GoalX && q.StartY == q.GoalY) {
+    if (WallAt(view, q.StartX, q.StartY)) return answer;
+    Query to = q;
+    if (WallAt(view, q.GoalX, q.GoalY) || InDifferentRegions(area, q.StartX, q.StartY, q.GoalX, q.GoalY)) {
+        if (!options.ClosestIfUnreachable) return answer;
+        std::optional<PathPoint> closest;
+        try {
+            closest = ClosestReachable(area, q);
+        } catch (const std::bad_alloc&) {
+            answer.Result = SearchResult::OutOfMemory;
+            return answer;
+        }
+        if (!closest) return answer;
+        to.GoalX = closest->X;
+        to.GoalY = closest->Y;
+        answer.Closest = true;
+    }
+    if (to.StartX == to.GoalX && to.StartY == to.GoalY) {
         answer.Result = SearchResult::Found;
         if (path) {
             try {
-                path->push_back({q.StartX + 0.5, q.StartY + 0.5});
+                path->push_back({to.StartX + 0.5, to.StartY + 0.5});
             } catch (const std::bad_alloc&) {
                 answer.Result = SearchResult::OutOfMemory;
             }
@@ -59,16 +114,16 @@ AnyAngleAnswer AnyAngleSearcher::Find(const Query& q, const AnyAngleOptions& opt
         return answer;
     }
     // NB: any-angle paths join the same cells as grid paths under the
-    // corner rule, whose regions the labels hold.
-    if (InDifferentRegions(area, q.StartX, q.StartY, q.GoalX, q.GoalY)) return answer;
+    // corner rule, whose regions the labels hold (asked above).
     const EditWatch watch(*area);
     try {
         const AnyAngleRun run =
-            AnyAngleSearch(view, q.StartX, q.StartY, q.GoalX, q.GoalY, options.Budget, state_->Context, path);
+            AnyAngleSearch(view, to.StartX, to.StartY, to.GoalX, to.GoalY, options.Budget, state_->Context, path);
         answer.Result = run.Result;
         answer.Length = run.Length;
         answer.Expanded = run.Expanded;
         answer.BudgetSpent = run.BudgetSpent;
+        if (run.Result != SearchResult::Found) answer.Closest = false;
     } catch (const std::bad_alloc&) {
         if (path) path->clear();
         answer = AnyAngleAnswer{};
@@ -130,7 +185,8 @@ std::size_t AnyAngleBatch(AreaHandle area, const Query* queries, std::size_t cou
     } catch (const std::bad_alloc&) {
         for (std::size_t i = 0; i < count; ++i) {
             paths[i].clear();
-            results.Answers[i] = AnyAngleAnswer{SearchResult::OutOfMemory, 0, 0, false};
+            results.Answers[i] = AnyAngleAnswer{};
+            results.Answers[i].Result = SearchResult::OutOfMemory;
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include "checks/owned_area.h"
 #include "checks/segment_check.h"
 #include "support/random_area.h"
+#include "support/reachable.h"
 #include "support/visibility_graph.h"
 #include "trailgrid/any_angle.h"
 #include "trailgrid/searcher.h"
@@ -198,6 +199,52 @@ TEST(AnyAngleSearch, ABudgetStopsTheSearch) {
     const trailgrid::AnyAngleAnswer enough = searcher.Find({1, 1, 1, 5}, options, &path);
     EXPECT_EQ(enough.Result, trailgrid::SearchResult::Found) << "a budget of exactly what it needs";
     EXPECT_EQ(enough.Length, whole.Length);
+}
+
+// Unreachable goals, with the option: a path to the nearest cell that the
+// start reaches (by the reachability reference, every cell tried), of the
+// visibility graph's length.
+TEST(AnyAngleSearch, TheClosestReachableCell) {
+    std::int32_t closest = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::int32_t side = seed % 2 ? 16 : 32;
+        const OwnedArea area(RandomWalls(side, 0.3 + 0.02 * (seed % 4), seed));
+        const Grid cells = area.Read();
+        trailgrid::AnyAngleSearcher searcher(area.Handle());
+        trailgrid::AnyAngleOptions options;
+        options.ClosestIfUnreachable = true;
+        for (const trailgrid::Query& q : RandomQueries(side, 10, seed)) {
+            if (cells.Wall(q.StartX, q.StartY)) continue;
+            std::ostringstream where;
+            where << "seed " << seed << " " << Describe(q);
+            if (!cells.Wall(q.GoalX, q.GoalY) && Reachable(cells, {q.StartX, q.StartY}, {q.GoalX, q.GoalY})) continue;
+            std::optional<PathPoint> nearest;
+            std::int64_t best = 0;
+            for (std::int32_t y = 1; y < side - 1; ++y)
+                for (std::int32_t x = 1; x < side - 1; ++x) {
+                    if (cells.Wall(x, y) || !Reachable(cells, {q.StartX, q.StartY}, {x, y})) continue;
+                    const std::int64_t d = std::int64_t{x - q.GoalX} * (x - q.GoalX) + std::int64_t{y - q.GoalY} * (y - q.GoalY);
+                    if (!nearest || d < best) {
+                        nearest = PathPoint{x, y};
+                        best = d;
+                    }
+                }
+            ASSERT_TRUE(nearest) << where.str();
+            std::vector<AnyAnglePoint> path;
+            const trailgrid::AnyAngleAnswer answer = searcher.Find(q, options, &path);
+            ASSERT_EQ(answer.Result, trailgrid::SearchResult::Found) << where.str();
+            EXPECT_TRUE(answer.Closest) << where.str();
+            ASSERT_FALSE(path.empty()) << where.str();
+            EXPECT_EQ(path.back().X, nearest->X + 0.5) << where.str();
+            EXPECT_EQ(path.back().Y, nearest->Y + 0.5) << where.str();
+            const std::optional<double> least = ReferenceAnyAngleLength(cells, q.StartX, q.StartY, nearest->X, nearest->Y);
+            ASSERT_TRUE(least) << where.str();
+            EXPECT_NEAR(answer.Length, *least, 1e-12 * std::max(1.0, *least)) << where.str();
+            EXPECT_EQ(searcher.Find(q, {}, &path).Result, trailgrid::SearchResult::NoPath) << where.str();
+            ++closest;
+        }
+    }
+    EXPECT_GT(closest, 10) << "too few unreachable goals to test the option";
 }
 
 // A batch on many threads answers as one searcher query by query.
