@@ -138,12 +138,17 @@ struct Search {
         const double g = p.G + Distance(x - p.X, y - p.Y);
         const std::uint64_t corner = static_cast<std::uint64_t>(y) * (static_cast<std::uint64_t>(area.Side) + 1) +
                                      static_cast<std::uint64_t>(x);
+        // NB: a corner reached as cheaply as before from another parent is
+        // not expanded again: were a shortest path through it taut only from
+        // the second parent, the first would turn there just as tautly. Ways
+        // that tie within the tolerance count as equal; without this, roots
+        // that graze one corner on the way to the next multiply.
         const auto best = c.CornerCost.find(corner);
         if (best != c.CornerCost.end()) {
-            if (g > best->second + Tolerance) return -1;
-            best->second = std::min(best->second, g);
+            if (g < best->second.G - Tolerance) best->second = {g, parent};
+            else if (g > best->second.G + Tolerance || parent != best->second.Parent) return -1;
         } else {
-            c.CornerCost.emplace(corner, g);
+            c.CornerCost.emplace(corner, AnyAngleContext::Reached{g, parent});
         }
         // NB: exact for fewer than 2^24 roots; the search stops before that.
         const std::uint64_t made = (corner << 28) | (static_cast<std::uint64_t>(parent) << 4) |

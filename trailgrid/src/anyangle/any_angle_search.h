@@ -38,9 +38,13 @@ struct AnyAngleContext {
         std::int32_t Node;  // -1 - root index for a goal entry
     };
     std::vector<Open> Heap;
-    // Best cost found to each corner, and what was made from each corner for
-    // one parent and one kind of turn.
-    std::unordered_map<std::uint64_t, double> CornerCost;
+    // Best cost found to each corner and the parent it came from, and what
+    // was made from each corner for one parent and one kind of turn.
+    struct Reached {
+        double G;
+        std::int32_t Parent;
+    };
+    std::unordered_map<std::uint64_t, Reached> CornerCost;
     std::unordered_map<std::uint64_t, std::int32_t> Made;
     std::int64_t Order = 0;
 };
