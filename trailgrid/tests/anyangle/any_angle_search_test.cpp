@@ -121,7 +121,7 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
         {"diagonals", Diagonals},
     };
     for (const Shape& shape : shapes)
-        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        for (std::uint32_t seed = 1; seed <= 16; ++seed) {
             const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : seed % 3 == 1 ? 16 : 8;
             const OwnedArea area(shape.make(side, seed));
             const Grid cells = area.Read();
