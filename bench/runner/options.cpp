@@ -21,8 +21,10 @@ const char* const UsageText =
     "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
     "  --seed S                seed of --random, --maze and --random-walls (default 1)\n"
     "  --search LIST           searches among jps, jps-full, astar, optimal, optimal-full,\n"
-    "                          weighted, weighted-astar, comma-separated (default all but\n"
-    "                          the weighted ones)\n"
+    "                          weighted, weighted-astar, smoothed, any-angle, comma-separated\n"
+    "                          (default all but weighted, weighted-astar, smoothed and\n"
+    "                          any-angle; smoothed: optimal's path smoothed, the smoothing\n"
+    "                          timed alone)\n"
     "  --terrain SEED          lay smooth blobs of costs 1, 2, 4 and 8 from SEED over the\n"
     "                          free cells, which the weighted searches weigh\n"
     "  --write-costs FILE      write the costs as text: one row of the map per line, its\n"
@@ -126,7 +128,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto searches = ParseSearches(*value);
             if (!searches) {
                 return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, "
-                            "weighted, weighted-astar, not " +
+                            "weighted, weighted-astar, smoothed, any-angle, not " +
                             Quote(*value));
             }
             options.Searches = *searches;

@@ -7,6 +7,8 @@ std::string_view SearchName(SearchKind kind) {
         case SearchKind::AStar: return "astar";
         case SearchKind::Optimal: return "optimal";
         case SearchKind::OptimalFull: return "optimal-full";
+        case SearchKind::Smoothed: return "smoothed";
+        case SearchKind::AnyAngle: return "any-angle";
         case SearchKind::Weighted: return "weighted";
         case SearchKind::WeightedAStar: return "weighted-astar";
     }
@@ -14,9 +16,7 @@ std::string_view SearchName(SearchKind kind) {
 }
 
 std::optional<SearchKind> SearchByName(std::string_view name) {
-    for (const SearchKind kind : AllSearches)
-        if (SearchName(kind) == name) return kind;
-    for (const SearchKind kind : WeightedSearches)
+    for (const SearchKind kind : NamedSearches)
         if (SearchName(kind) == name) return kind;
     return std::nullopt;
 }
@@ -33,6 +33,7 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name) {
 
 bool IsOptimal(SearchKind kind) { return kind == SearchKind::Optimal || kind == SearchKind::OptimalFull; }
 
+bool IsAnyAngle(SearchKind kind) { return kind == SearchKind::Smoothed || kind == SearchKind::AnyAngle; }
 bool IsWeighted(SearchKind kind) { return kind == SearchKind::Weighted || kind == SearchKind::WeightedAStar; }
 
 SearchFunction LibrarySearch(SearchKind kind) {
@@ -42,6 +43,8 @@ SearchFunction LibrarySearch(SearchKind kind) {
         case SearchKind::AStar: return A_pathfind;
         case SearchKind::Optimal:
         case SearchKind::OptimalFull:
+        case SearchKind::Smoothed:
+        case SearchKind::AnyAngle: return nullptr;
         case SearchKind::Weighted:
         case SearchKind::WeightedAStar: return nullptr;
     }
@@ -55,6 +58,8 @@ trailgrid::SearchKind SearcherKind(SearchKind kind) {
         case SearchKind::AStar: return trailgrid::SearchKind::AStar;
         case SearchKind::Optimal: return trailgrid::SearchKind::Optimal;
         case SearchKind::OptimalFull: return trailgrid::SearchKind::OptimalCells;
+        case SearchKind::Smoothed:
+        case SearchKind::AnyAngle: return trailgrid::SearchKind::Optimal;
         case SearchKind::Weighted: return trailgrid::SearchKind::WeightedPoints;
         case SearchKind::WeightedAStar: return trailgrid::SearchKind::WeightedAStarPoints;
     }
@@ -67,10 +72,12 @@ PathShape ShapeOf(SearchKind kind) {
 }
 
 CornerRule StepRuleOf(SearchKind kind, trailgrid::CornerRule rule) {
-    return (IsOptimal(kind) || IsWeighted(kind)) && rule == trailgrid::CornerRule::Strict ? CornerRule::BothFree : CornerRule::OneSideFree;
+    return (IsOptimal(kind) || IsAnyAngle(kind) || IsWeighted(kind)) && rule == trailgrid::CornerRule::Strict
+               ? CornerRule::BothFree
+               : CornerRule::OneSideFree;
 }
 
 std::optional<std::int64_t> SearchCost(SearchKind kind, std::int64_t straightSteps, std::int64_t diagonalSteps) {
-    if (IsOptimal(kind) || IsWeighted(kind)) return std::nullopt;
+    if (IsOptimal(kind) || IsAnyAngle(kind) || IsWeighted(kind)) return std::nullopt;
     return 10 * straightSteps + (kind == SearchKind::AStar ? 14 : 20) * diagonalSteps;
 }

@@ -13,18 +13,26 @@
 
 #include "checks/path_check.h"
 
-enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Weighted, WeightedAStar };
+// Smoothed: the optimal search's path, then trailgrid::Smooth; its time is
+// the smoothing's alone. AnyAngle: trailgrid::AnyAngleSearcher. Weighted,
+// WeightedAStar: a Searcher's weighted searches on terrain costs.
+enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Smoothed, AnyAngle, Weighted, WeightedAStar };
 
+// The searches a run makes unless told otherwise.
 constexpr std::array<SearchKind, 5> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar,
                                                    SearchKind::Optimal, SearchKind::OptimalFull};
-
-// The searches that weigh terrain costs: asked for by name, never by default.
-constexpr std::array<SearchKind, 2> WeightedSearches = {SearchKind::Weighted, SearchKind::WeightedAStar};
+// Every search by name: the default ones and those asked for by name only.
+constexpr std::array<SearchKind, 9> NamedSearches = {SearchKind::Jps,         SearchKind::JpsFull,
+                                                     SearchKind::AStar,       SearchKind::Optimal,
+                                                     SearchKind::OptimalFull, SearchKind::Smoothed,
+                                                     SearchKind::AnyAngle,    SearchKind::Weighted,
+                                                     SearchKind::WeightedAStar};
 
 using SearchFunction = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle,
                                         PathList*);
 
-// "jps", "jps-full", "astar", "optimal", "optimal-full", "weighted" or "weighted-astar".
+// "jps", "jps-full", "astar", "optimal", "optimal-full", "smoothed",
+// "any-angle", "weighted" or "weighted-astar".
 std::string_view SearchName(SearchKind kind);
 std::optional<SearchKind> SearchByName(std::string_view name);
 
@@ -34,6 +42,10 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name);
 
 // Whether kind is a Searcher's optimal search rather than an export.
 bool IsOptimal(SearchKind kind);
+
+// Whether kind's paths are polylines between cell centres, judged by the
+// any-angle model rather than by steps.
+bool IsAnyAngle(SearchKind kind);
 
 // Whether kind is a Searcher's weighted search: the jump point search or A*.
 bool IsWeighted(SearchKind kind);

@@ -113,7 +113,8 @@ struct Search {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         if (Wall(x + dx, y + dy)) return false;
-        return !IsDiagonal(d) || !SidesRefuse<Strict>(Wall(x + dx, y), Wall(x, y + dy));
+        return !IsDiagonal(d) ||
+               !SidesRefuse<Strict>([&] { return Wall(x + dx, y); }, [&] { return Wall(x, y + dy); });
     }
 
     // The cost of the step from (x, y) to its neighbour (x + dx, y + dy).
