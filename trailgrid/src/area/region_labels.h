@@ -65,6 +65,20 @@ bool LabelRegions(RegionLabels& labels, const AreaView& area);
 // LargestLabelledSide). Safe from many threads while nobody edits the area.
 const RegionLabels* FreshLabels(TrailgridArea* area);
 
+// The same for labels of any view that its owner keeps, such as an agent
+// size's fit map (fit_maps.h): fresh at edits, the owner's edit count.
+const RegionLabels* FreshLabelsOf(RegionLabels& labels, const AreaView& view, std::uint64_t edits);
+
+// Brings labels that describe view before a single-cell edit of (x, y) [a
+// cell inside the border ring, already edited in view] up with it; false
+// when they cannot follow cheaply and must be relabelled. wasWall is the
+// cell before the edit.
+bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std::int32_t y, bool wasWall);
+
+// InDifferentRegions by fresh labels of view.
+bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
+                          std::int32_t x1, std::int32_t y1);
+
 // How many cells freed since the last relabel the labels keep apart; the
 // next freed cell leaves them stale: beyond that a relabel is cheaper than a
 // table of freed cells (tens of bytes each) that keeps growing.

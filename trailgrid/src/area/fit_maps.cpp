@@ -1,0 +1,219 @@
+#include "area/fit_maps.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "area/area.h"
+#include "base/line_word.h"
+
+namespace {
+
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
+
+// The 64 cells of a line from cell x0 [0 or more] on, the first in bit 63;
+// cells at side or beyond count as walls. NB: reads at most 9 bytes from
+// the byte of x0, which the padding after each bitmap holds for the last
+// line; nothing is read when x0 is beyond the line.
+inline std::uint64_t CellsFrom(const std::uint8_t* line, std::int64_t side, std::int64_t x0) {
+    const std::int64_t inside = side - x0;
+    if (inside <= 0) return AllOnes;
+    const std::int64_t byte = x0 >> 3;
+    const int shift = static_cast<int>(x0 & 7);
+    std::uint64_t cells = LineWordAt(line + byte);
+    if (shift != 0) cells = (cells << shift) | (line[byte + 8] >> (8 - shift));
+    return inside >= 64 ? cells : cells | (AllOnes >> inside);
+}
+
+// Bit i of the result: any wall among cells i .. i + size - 1 of word, for
+// the bits whose window lies inside it (the first 64 - size + 1).
+inline std::uint64_t WindowWithin(std::uint64_t word, std::int32_t size) {
+    std::int32_t cover = 1;
+    while (2 * cover <= size) {
+        word |= word << cover;
+        cover *= 2;
+    }
+    if (cover < size) word |= word << (size - cover);
+    return word;
+}
+
+// The same across two neighbouring words: every bit of first is exact.
+// NB: the doubling needs only the first size - 1 bits of next exact, which
+// its own doubling keeps while size stays at 32 or less.
+inline std::uint64_t WindowAcross(std::uint64_t first, std::uint64_t next, std::int32_t size) {
+    std::int32_t cover = 1;
+    const auto pulled = [](std::uint64_t a, std::uint64_t b, std::int32_t by) { return (a << by) | (b >> (64 - by)); };
+    while (2 * cover <= size) {
+        first |= pulled(first, next, cover);
+        next |= next << cover;
+        cover *= 2;
+    }
+    if (cover < size) first |= pulled(first, next, size - cover);
+    return first;
+}
+
+void SetBit(std::uint8_t* bitmap, std::int64_t bytesPerRow, std::int32_t line, std::int32_t position, bool on) {
+    std::uint8_t& byte = bitmap[line * bytesPerRow + (position >> 3)];
+    const auto bit = static_cast<std::uint8_t>(0x80u >> (position & 7));
+    byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+}
+
+// Brings positions [px0, px1) x [py0, py1) [inside the area] of map level
+// with the area's walls, one changed position at a time. With follow the
+// map's labels follow each change while they can; returns whether they did.
+bool Recompute(const AreaView& area, FitMap& map, std::int32_t px0, std::int32_t py0, std::int32_t px1,
+               std::int32_t py1, bool follow) {
+    const std::int32_t size = map.Size;
+    const AreaView view = ViewOf(map, area.Side, area.BytesPerRow);
+    bool kept = follow;
+    for (std::int32_t py = py0; py < py1; ++py) {
+        for (std::int32_t px = px0; px < px1; px += 32) {
+            const std::int32_t count = std::min(32, px1 - px);
+            std::uint64_t blocked = 0;
+            for (std::int32_t j = 0; j < size; ++j) {
+                const std::int64_t line = py + j;
+                blocked |= line < area.Side
+                               ? WindowWithin(CellsFrom(area.RowBitmap + line * area.BytesPerRow, area.Side, px), size)
+                               : AllOnes;
+            }
+            const std::uint64_t was = CellsFrom(map.RowBitmap + py * area.BytesPerRow, area.Side, px);
+            std::uint64_t changed = (blocked ^ was) & ~(AllOnes >> count);
+            while (changed) {
+                const int b = std::countl_zero(changed);
+                changed ^= FirstCell >> b;
+                const std::int32_t x = px + b;
+                const bool wall = (blocked & (FirstCell >> b)) != 0;
+                SetBit(map.RowBitmap, area.BytesPerRow, py, x, wall);
+                SetBit(map.ColumnBitmap, area.BytesPerRow, x, py, wall);
+                if (kept) kept = KeepLabels(map.Labels, view, x, py, !wall);
+            }
+        }
+    }
+    return kept;
+}
+
+FitMaps* MapsOf(TrailgridArea* area) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (maps) return maps;
+    auto* made = new (std::nothrow) FitMaps;
+    if (!made) return nullptr;
+    if (area->Fits.compare_exchange_strong(maps, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return maps;
+}
+
+void FreeMap(FitMap* map) {
+    if (!map) return;
+    std::free(map->Storage);
+    delete map;
+}
+
+// A new map of size for area, complete; null when memory ran out.
+FitMap* MakeMap(const TrailgridArea& area, std::int32_t size) {
+    auto* map = new (std::nothrow) FitMap;
+    if (!map) return nullptr;
+    map->Size = size;
+    const std::int64_t bitmapBytes = static_cast<std::int64_t>(area.BytesPerRow) * area.Side;
+    const std::int64_t padding = BitmapPadding(area.BytesPerRow);
+    map->Storage = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(3 * padding + 2 * bitmapBytes), 1));
+    if (!map->Storage) {
+        FreeMap(map);
+        return nullptr;
+    }
+    map->RowBitmap = map->Storage + padding;
+    map->ColumnBitmap = map->RowBitmap + bitmapBytes + padding;
+    ComputeFitLines(area.RowBitmap, area.BytesPerRow, area.Side, size, map->RowBitmap);
+    ComputeFitLines(area.ColumnBitmap, area.BytesPerRow, area.Side, size, map->ColumnBitmap);
+    return map;
+}
+
+}  // namespace
+
+void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
+                     std::uint8_t* out) {
+    const std::int64_t words = (side + 63) / 64;
+    // NB: lines narrower than a word (sides below 64) store only their own
+    // bytes; the bits a load then takes from the next line are never stored.
+    const auto bytesPerWord = static_cast<std::size_t>(std::min<std::int64_t>(8, bytesPerRow));
+    const auto store = [&](std::int64_t l, std::int64_t w, std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        std::memcpy(out + l * bytesPerRow + 8 * w, &word, bytesPerWord);
+    };
+    // Along the lines first, into out.
+    for (std::int64_t l = 0; l < side; ++l) {
+        const std::uint8_t* from = lines + l * bytesPerRow;
+        for (std::int64_t w = 0; w < words; ++w)
+            store(l, w, WindowAcross(CellsFrom(from, side, 64 * w), CellsFrom(from, side, 64 * w + 64), size));
+    }
+    // Then across them, in place: line l takes lines l .. l + size - 1, none
+    // of which it has overwritten yet; lines past the last are walls.
+    for (std::int64_t l = 0; l < side; ++l) {
+        for (std::int64_t w = 0; w < words; ++w) {
+            std::uint64_t blocked = l + size > side ? AllOnes : 0;
+            const std::int64_t last = std::min<std::int64_t>(side, l + size);
+            for (std::int64_t j = l; j < last; ++j) blocked |= LineWordAt(out + j * bytesPerRow + 8 * w);
+            store(l, w, blocked);
+        }
+    }
+}
+
+FitMap* FitMapOf(TrailgridArea* area, std::int32_t size) {
+    if (size < 2 || size > LargestAgentSize) return nullptr;
+    FitMaps* maps = MapsOf(area);
+    if (!maps) return nullptr;
+    FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+    if (map) return map;
+    const std::lock_guard<std::mutex> hold(maps->Making);
+    map = maps->BySize[size].load(std::memory_order_relaxed);
+    if (map) return map;
+    map = MakeMap(*area, size);
+    if (!map) return nullptr;
+    maps->Made.fetch_add(1, std::memory_order_relaxed);
+    maps->BySize[size].store(map, std::memory_order_release);
+    return map;
+}
+
+const RegionLabels* FreshFitLabels(TrailgridArea* area, FitMap& map) {
+    return FreshLabelsOf(map.Labels, ViewOf(map, area->Side, area->BytesPerRow),
+                         area->Edits.load(std::memory_order_acquire));
+}
+
+void FollowFitMaps(TrailgridArea* area, std::int32_t x, std::int32_t y) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (!maps) return;
+    const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
+    const AreaView view = ViewOf(area);
+    for (std::int32_t size = 2; size <= LargestAgentSize; ++size) {
+        FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+        if (!map) continue;
+        const bool follow = map->Labels.FreshAt.load(std::memory_order_relaxed) == edits - 1;
+        const bool kept = Recompute(view, *map, std::max(0, x - size + 1), std::max(0, y - size + 1), x + 1, y + 1,
+                                    follow);
+        if (kept) map->Labels.FreshAt.store(edits, std::memory_order_release);
+    }
+}
+
+void FollowFitMapsOverRect(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                           std::int32_t y1) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (!maps || x0 >= x1 || y0 >= y1) return;
+    const AreaView view = ViewOf(area);
+    for (std::int32_t size = 2; size <= LargestAgentSize; ++size) {
+        FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+        if (!map) continue;
+        Recompute(view, *map, std::max(0, x0 - size + 1), std::max(0, y0 - size + 1), std::min(x1, area->Side),
+                  std::min(y1, area->Side), false);
+    }
+}
+
+void DeleteFitMaps(TrailgridArea* area) {
+    FitMaps* maps = area->Fits.exchange(nullptr, std::memory_order_acq_rel);
+    if (!maps) return;
+    for (auto& map : maps->BySize) FreeMap(map.load(std::memory_order_relaxed));
+    delete maps;
+}
