@@ -27,6 +27,9 @@ bool AgentStepAllowed(const Grid& cells, std::int32_t size, std::int64_t x, std:
 }
 
 OctileCosts CheapestAgentCosts(const Grid& cells, std::int32_t size, PathPoint start, CornerRule rule) {
+    // NB: the steps are the size-one steps on the positions, so the fits are
+    // worked out once, not eight times per position.
+    const Grid positions = AgentPositions(cells, size);
     OctileCosts result{std::vector<OctileCost>(cells.Walls.size()), std::vector<std::uint8_t>(cells.Walls.size(), 0)};
     std::vector<std::uint8_t> done(cells.Walls.size(), 0);
     struct Entry {
@@ -45,7 +48,7 @@ OctileCosts CheapestAgentCosts(const Grid& cells, std::int32_t size, PathPoint s
         done[cells.Index(e.X, e.Y)] = 1;
         for (std::int64_t dy = -1; dy <= 1; ++dy)
             for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || !AgentStepAllowed(cells, size, e.X, e.Y, dx, dy, rule)) continue;
+                if ((dx == 0 && dy == 0) || !StepAllowed(positions, e.X, e.Y, dx, dy, rule)) continue;
                 OctileCost next = e.Cost;
                 if (dx != 0 && dy != 0) ++next.Diagonal;
                 else ++next.Straight;

@@ -27,6 +27,8 @@ bool AgentStepAllowed(const Grid& cells, std::int32_t size, std::int64_t x, std:
 
 // The least octile cost from start [a position where the agent fits] to
 // every position, at cells.Index(x, y); Reached is 0 where no path leads.
+// Steps as AgentStepAllowed, which the references test holds equal to the
+// size-one steps on AgentPositions.
 OctileCosts CheapestAgentCosts(const Grid& cells, std::int32_t size, PathPoint start, CornerRule rule);
 
 #endif

@@ -181,6 +181,21 @@ TEST(AgentCosts, StepsFollowTheRulesOnPositions) {
     EXPECT_FALSE(AgentStepAllowed(cells, 2, 1, 2, 1, 1, CornerRule::BothFree)) << "(1, 3) beside it does not";
     EXPECT_TRUE(AgentStepAllowed(cells, 2, 2, 2, 1, 1, CornerRule::BothFree)) << "both beside it fit";
     EXPECT_TRUE(AgentStepAllowed(cells, 1, 1, 3, 1, -1, CornerRule::OneSideFree)) << "size one as cells";
+    // Every step of every size is the size-one step on the positions.
+    for (std::int32_t size = 1; size <= 4; ++size) {
+        const Grid positions = AgentPositions(cells, size);
+        for (const CornerRule rule : {CornerRule::OneSideFree, CornerRule::BothFree})
+            for (std::int64_t y = 0; y < cells.Height; ++y)
+                for (std::int64_t x = 0; x < cells.Width; ++x)
+                    for (std::int64_t d = 0; d < 9; ++d) {
+                        const std::int64_t dx = d % 3 - 1;
+                        const std::int64_t dy = d / 3 - 1;
+                        if ((dx == 0 && dy == 0) || positions.Wall(x, y)) continue;
+                        EXPECT_EQ(AgentStepAllowed(cells, size, x, y, dx, dy, rule),
+                                  StepAllowed(positions, x, y, dx, dy, rule))
+                            << "size " << size << " at " << x << "," << y << " by " << dx << "," << dy;
+                    }
+    }
 }
 
 TEST(AgentCosts, LeastCostsOverPositions) {
