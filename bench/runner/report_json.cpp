@@ -36,6 +36,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SearchSummary& s = runs[i].Summary;
         out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"rule\": " << Text(RuleName(runs[i].Rule))
+            << ", \"agent_size\": " << runs[i].AgentSize
             << ", \"queries\": " << s.Queries
             << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
             << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Format("%.3f", s.MedianUs)

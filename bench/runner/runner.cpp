@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "progress_bar.h"
@@ -53,16 +54,25 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         return ExitBadInput;
     }
 
+    // NB: only the optimal searches take an agent size; the exports' runs
+    // stay at one cell.
+    const std::optional<AgentCheck> agent =
+        options.AgentSize > 1 ? std::optional<AgentCheck>(std::in_place, workload->Cells, options.AgentSize)
+                              : std::nullopt;
+    // The scenarios' optimal lengths are those of one cell, not of wider agents.
+    std::vector<Query> unsized = workload->Queries;
+    for (Query& q : unsized) q.Optimal.reset();
     std::vector<SearchRun> runs;
     {
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
         for (const SearchKind kind : options.Searches) {
             const auto tick = [&bar] { bar.Advance(); };
             const trailgrid::CornerRule rule = IsOptimal(kind) ? options.Rule : trailgrid::CornerRule::Corner;
-            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
+            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, agent ? &*agent : nullptr)
                                            : RunQueries(*workload, kind, LibrarySearch(kind), tick);
-            SearchSummary summary = Summarize(kind, workload->Queries, results);
-            runs.push_back(SearchRun{kind, rule, std::move(results), summary});
+            const std::int32_t size = IsOptimal(kind) ? options.AgentSize : 1;
+            SearchSummary summary = Summarize(kind, size > 1 ? unsized : workload->Queries, results);
+            runs.push_back(SearchRun{kind, rule, size, std::move(results), summary});
         }
     }
 
@@ -70,7 +80,8 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     if (options.Threads)
         for (const SearchRun& run : runs)
             scaling.push_back(
-                MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
+                MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results,
+                               run.AgentSize));
 
     WriteTable(out, *workload, runs);
     WriteScalingTable(out, scaling);

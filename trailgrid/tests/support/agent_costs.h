@@ -1,22 +1,16 @@
 // The plain reference for searches of square agents wider than one cell:
-// where an agent fits, cell by cell, and an octile Dijkstra over its
-// positions with the steps written out from the cells they cover.
+// an octile Dijkstra over the agent's positions (checks/agent_fit.h: where
+// it fits, cell by cell), with the steps written out from the cells they
+// cover.
 #ifndef TRAILGRID_TESTS_SUPPORT_AGENT_COSTS_H
 #define TRAILGRID_TESTS_SUPPORT_AGENT_COSTS_H
 
 #include <cstdint>
 
+#include "checks/agent_fit.h"
 #include "checks/grid.h"
 #include "checks/step_rule.h"
 #include "support/octile_costs.h"
-
-// Whether an agent of size at (x, y) finds all its size x size cells, from
-// there to the right and down, inside cells and free.
-bool AgentFits(const Grid& cells, std::int32_t size, std::int64_t x, std::int64_t y);
-
-// The positions of agents of size as a grid of the same shape: a wall where
-// the agent does not fit.
-Grid AgentPositions(const Grid& cells, std::int32_t size);
 
 // Whether an agent of size may step from (x, y) by (dx, dy) [each -1, 0 or
 // 1, not both 0]: it fits where it lands and, when the step is diagonal, on
