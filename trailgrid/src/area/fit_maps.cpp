@@ -64,12 +64,20 @@ void SetBit(std::uint8_t* bitmap, std::int64_t bytesPerRow, std::int32_t line, s
 
 // Brings positions [px0, px1) x [py0, py1) [inside the area] of map level
 // with the area's walls, one changed position at a time. With follow the
-// map's labels follow each change while they can; returns whether they did.
+// map's labels follow the changes while they can; returns whether they did.
+// NB: a new wall blocks up to k x k positions at once; taken one by one, a
+// block in a narrow place would seem to split what it does not, so the
+// blocked positions pass the cheap ring test one by one or else are judged
+// together by one flood round all of them.
 bool Recompute(const AreaView& area, FitMap& map, std::int32_t px0, std::int32_t py0, std::int32_t px1,
                std::int32_t py1, bool follow) {
     const std::int32_t size = map.Size;
     const AreaView view = ViewOf(map, area.Side, area.BytesPerRow);
     bool kept = follow;
+    bool ringsKept = true;
+    std::int32_t blockedNow[2 * MostNewWalls];
+    std::size_t blockedCount = 0;
+    bool blockedAll = true;  // whether every newly blocked position is in blockedNow
     for (std::int32_t py = py0; py < py1; ++py) {
         for (std::int32_t px = px0; px < px1; px += 32) {
             const std::int32_t count = std::min(32, px1 - px);
@@ -89,11 +97,24 @@ bool Recompute(const AreaView& area, FitMap& map, std::int32_t px0, std::int32_t
                 const bool wall = (blocked & (FirstCell >> b)) != 0;
                 SetBit(map.RowBitmap, area.BytesPerRow, py, x, wall);
                 SetBit(map.ColumnBitmap, area.BytesPerRow, x, py, wall);
-                if (kept) kept = KeepLabels(map.Labels, view, x, py, !wall);
+                if (!kept) continue;
+                if (!wall) {
+                    kept = KeepLabels(map.Labels, view, x, py, true);
+                    continue;
+                }
+                ringsKept = ringsKept && RingKeepsRegions(view, x, py);
+                if (blockedCount < MostNewWalls) {
+                    blockedNow[2 * blockedCount] = x;
+                    blockedNow[2 * blockedCount + 1] = py;
+                    ++blockedCount;
+                } else {
+                    blockedAll = false;
+                }
             }
         }
     }
-    return kept;
+    if (!kept || blockedCount == 0) return kept;
+    return blockedAll && KeepLabelsAfterNewWalls(map.Labels, view, blockedNow, blockedCount, ringsKept);
 }
 
 FitMaps* MapsOf(TrailgridArea* area) {

@@ -393,6 +393,71 @@ bool InDifferentRegions(TrailgridArea* area, std::int32_t x0, std::int32_t y0, s
     return Join(area, x0, y0, x1, y1) == Joining::Apart;
 }
 
+bool RingKeepsRegions(const AreaView& view, std::int32_t x, std::int32_t y) { return JoinedAroundTheRing(view, x, y); }
+
+bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const std::int32_t* walls, std::size_t count,
+                             bool eachKeptByItsRing) {
+    if (count == 0) return true;
+    if (count > MostNewWalls) return false;
+    if (eachKeptByItsRing) {
+        for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+        return true;
+    }
+    std::int32_t x0 = walls[0], y0 = walls[1], x1 = walls[0], y1 = walls[1];
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, walls[2 * i]);
+        x1 = std::max(x1, walls[2 * i]);
+        y0 = std::min(y0, walls[2 * i + 1]);
+        y1 = std::max(y1, walls[2 * i + 1]);
+    }
+    if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
+    // NB: the window reaches Reach cells beyond the walls on every side, in
+    // the area; the walls' free sides lie one cell out, well inside it.
+    const std::int32_t wx0 = std::max(0, x0 - Reach);
+    const std::int32_t wy0 = std::max(0, y0 - Reach);
+    const std::int32_t wx1 = std::min(view.Side - 1, x1 + Reach);
+    const std::int32_t wy1 = std::min(view.Side - 1, y1 + Reach);
+    const std::int32_t width = wx1 - wx0 + 1;
+    constexpr std::int32_t Widest = NewWallsSpan + 2 * Reach;
+    std::uint8_t seen[Widest * Widest] = {};
+    std::int16_t stack[Widest * Widest][2];
+    const auto at = [&](std::int32_t x, std::int32_t y) { return (y - wy0) * width + (x - wx0); };
+    std::int32_t top = 0;
+    // The free sides of the walls, and a flood from the first of them.
+    for (std::size_t i = 0; i < count && top == 0; ++i)
+        for (int d = 0; d < 4 && top == 0; ++d) {
+            const std::int32_t nx = walls[2 * i] + SideX[d];
+            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, nx, ny)) continue;
+            seen[at(nx, ny)] = 1;
+            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+            ++top;
+        }
+    while (top > 0) {
+        --top;
+        const std::int32_t cx = stack[top][0] + wx0;
+        const std::int32_t cy = stack[top][1] + wy0;
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t nx = cx + SideX[d];
+            const std::int32_t ny = cy + SideY[d];
+            if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || seen[at(nx, ny)] || WallAt(view, nx, ny)) continue;
+            seen[at(nx, ny)] = 1;
+            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+            ++top;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t nx = walls[2 * i] + SideX[d];
+            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
+            if (!WallAt(view, nx, ny) && !seen[at(nx, ny)]) return false;
+        }
+    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+    return true;
+}
+
 bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
                           std::int32_t x1, std::int32_t y1) {
     if (!IsFree(view, x0, y0) || !IsFree(view, x1, y1)) return false;

@@ -75,6 +75,25 @@ const RegionLabels* FreshLabelsOf(RegionLabels& labels, const AreaView& view, st
 // cell before the edit.
 bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std::int32_t y, bool wasWall);
 
+// Whether a new wall at (x, y) [inside the border ring, already in view]
+// keeps the regions because its free sides stay joined round its eight
+// neighbours: the cheap first test of a wall.
+bool RingKeepsRegions(const AreaView& view, std::int32_t x, std::int32_t y);
+
+// The most new walls, and their widest span, that one call below judges.
+constexpr std::size_t MostNewWalls = 32 * 32;
+constexpr std::int32_t NewWallsSpan = 32;
+
+// Brings labels that describe view before count new walls (x, y pairs in
+// walls [inside the border ring, already in view, within a square of
+// NewWallsSpan]) up with them, when every free side of the walls stays
+// joined to the others within a few cells of them; false otherwise, the
+// labels then to be relabelled. eachKeptByItsRing says that the walls,
+// added one at a time in their order, each passed RingKeepsRegions: the
+// regions then stand without a flood.
+bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const std::int32_t* walls, std::size_t count,
+                             bool eachKeptByItsRing);
+
 // InDifferentRegions by fresh labels of view.
 bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
                           std::int32_t x1, std::int32_t y1);
