@@ -155,30 +155,66 @@ FitMap* MakeMap(const TrailgridArea& area, std::int32_t size) {
 
 }  // namespace
 
+namespace {
+
+inline std::uint64_t NativeWordAt(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+inline void StoreNative(std::uint8_t* bytes, std::uint64_t word) { std::memcpy(bytes, &word, sizeof word); }
+
+// Lines narrower than a word (sides below 64): one word a line, the plain
+// way; such areas are tiny.
+void ComputeNarrowFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
+                           std::uint8_t* out) {
+    for (std::int64_t l = 0; l < side; ++l) {
+        std::uint64_t blocked = 0;
+        for (std::int64_t j = 0; j < size; ++j)
+            blocked |= l + j < side ? WindowWithin(CellsFrom(lines + (l + j) * bytesPerRow, side, 0), size) : AllOnes;
+        if constexpr (std::endian::native == std::endian::little) blocked = __builtin_bswap64(blocked);
+        std::memcpy(out + l * bytesPerRow, &blocked, static_cast<std::size_t>(bytesPerRow));
+    }
+}
+
+}  // namespace
+
 void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
                      std::uint8_t* out) {
-    const std::int64_t words = (side + 63) / 64;
-    // NB: lines narrower than a word (sides below 64) store only their own
-    // bytes; the bits a load then takes from the next line are never stored.
-    const auto bytesPerWord = static_cast<std::size_t>(std::min<std::int64_t>(8, bytesPerRow));
-    const auto store = [&](std::int64_t l, std::int64_t w, std::uint64_t word) {
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-        std::memcpy(out + l * bytesPerRow + 8 * w, &word, bytesPerWord);
-    };
-    // Along the lines first, into out.
-    for (std::int64_t l = 0; l < side; ++l) {
-        const std::uint8_t* from = lines + l * bytesPerRow;
-        for (std::int64_t w = 0; w < words; ++w)
-            store(l, w, WindowAcross(CellsFrom(from, side, 64 * w), CellsFrom(from, side, 64 * w + 64), size));
+    if (bytesPerRow < 8) {
+        ComputeNarrowFitLines(lines, bytesPerRow, side, size, out);
+        return;
     }
-    // Then across them, in place: line l takes lines l .. l + size - 1, none
-    // of which it has overwritten yet; lines past the last are walls.
+    // NB: across the lines first: an OR of whole words, whatever their byte
+    // order, by doubling (line l takes line l + s in place, going down, so
+    // that l + s is still the old one); lines past the last are walls. Then
+    // along each line, in the cells' order, word by word.
+    const std::int64_t words = bytesPerRow / 8;
+    const std::int64_t total = side * words;
+    std::memcpy(out, lines, static_cast<std::size_t>(side * bytesPerRow));
+    const auto across = [&](std::int64_t by) {
+        const std::int64_t shifted = by * words;
+        const std::int64_t kept = std::max<std::int64_t>(total - shifted, 0);
+        for (std::int64_t i = 0; i < kept; ++i)
+            StoreNative(out + 8 * i, NativeWordAt(out + 8 * i) | NativeWordAt(out + 8 * (i + shifted)));
+        for (std::int64_t i = kept; i < total; ++i) StoreNative(out + 8 * i, AllOnes);
+    };
+    std::int32_t cover = 1;
+    while (2 * cover <= size) {
+        across(cover);
+        cover *= 2;
+    }
+    if (cover < size) across(size - cover);
     for (std::int64_t l = 0; l < side; ++l) {
+        std::uint8_t* line = out + l * bytesPerRow;
+        std::uint64_t first = LineWordAt(line);
         for (std::int64_t w = 0; w < words; ++w) {
-            std::uint64_t blocked = l + size > side ? AllOnes : 0;
-            const std::int64_t last = std::min<std::int64_t>(side, l + size);
-            for (std::int64_t j = l; j < last; ++j) blocked |= LineWordAt(out + j * bytesPerRow + 8 * w);
-            store(l, w, blocked);
+            const std::uint64_t next = w + 1 < words ? LineWordAt(line + 8 * (w + 1)) : AllOnes;
+            std::uint64_t blocked = WindowAcross(first, next, size);
+            if constexpr (std::endian::native == std::endian::little) blocked = __builtin_bswap64(blocked);
+            StoreNative(line + 8 * w, blocked);
+            first = next;
         }
     }
 }
