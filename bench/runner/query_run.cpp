@@ -13,8 +13,8 @@ QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRu
                   const AgentCheck* agent = nullptr) {
     const Grid& cells = agent ? agent->Positions : workload.Cells;
     const Connectivity& regions = agent ? agent->Regions : workload.Regions;
-    const std::int32_t sx = query.StartX + workload.Offset, sy = query.StartY + workload.Offset;
-    const std::int32_t gx = query.GoalX + workload.Offset, gy = query.GoalY + workload.Offset;
+    const trailgrid::Query inArea = workload.InArea(query);
+    const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
     QueryResult result;
     result.Points = list.size();
     if (found != 0 && found != 1) {
@@ -56,14 +56,13 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
                                     const std::function<void()>& tick) {
     using Clock = std::chrono::steady_clock;
     const AreaHandle area = workload.Area.Handle();
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const std::int32_t sx = q.StartX + offset, sy = q.StartY + offset;
-        const std::int32_t gx = q.GoalX + offset, gy = q.GoalY + offset;
+        const trailgrid::Query inArea = workload.InArea(q);
+        const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
         search(sx, sy, gx, gy, area, &list);
         const Clock::time_point begin = Clock::now();
         const std::int32_t found = search(sx, sy, gx, gy, area, &list);
@@ -89,13 +88,12 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
     options.AgentSize = agent ? agent->Size : 1;
     const std::int32_t last = workload.Area.Side() - 1 - options.AgentSize;
     const auto inside = [last](std::int32_t x, std::int32_t y) { return x >= 1 && y >= 1 && x <= last && y <= last; };
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::Query query = workload.InArea(q);
         searcher.Find(query, options, &list);
         const Clock::time_point begin = Clock::now();
         const trailgrid::SearchAnswer found = searcher.Find(query, options, &list);

@@ -18,6 +18,7 @@
 #include "checks/regions.h"
 #include "support/agent_costs.h"
 #include "support/random_area.h"
+#include "trailgrid/maps.h"
 
 namespace {
 
@@ -142,41 +143,53 @@ TEST(FitMaps, FollowRandomEdits) {
     }
 }
 
-void SetCell(AreaHandle area, std::int32_t x, std::int32_t y, bool wall) {
-    std::uint8_t& row = area->RowBitmap[static_cast<std::int64_t>(y) * area->BytesPerRow + (x >> 3)];
-    std::uint8_t& column = area->ColumnBitmap[static_cast<std::int64_t>(x) * area->BytesPerRow + (y >> 3)];
-    const auto rowBit = static_cast<std::uint8_t>(0x80u >> (x & 7));
-    const auto columnBit = static_cast<std::uint8_t>(0x80u >> (y & 7));
-    row = wall ? row | rowBit : row & ~rowBit;
-    column = wall ? column | columnBit : column & ~columnBit;
-}
-
-// A rectangle of cells rewritten at once, as a bulk edit does, and counted
-// once: the maps are recomputed over it, the labels relabelled afterwards.
-TEST(FitMaps, FollowABulkEditOfARectangle) {
+// Bulk edits, each counted once: the maps are recomputed over the edited
+// rectangle grown by the size, the labels relabelled afterwards; single-cell
+// edits between them keep both up as before.
+TEST(FitMaps, FollowBulkEdits) {
     struct Case {
-        std::int32_t X0, Y0, X1, Y1;
-        bool Wall;
+        std::int32_t X, Y, Width, Height;
+        int Kind;  // 0 AddWalls, 1 DeleteWalls, 2 PlaceWalls of random bits
         const char* why;
     };
     const Case cases[] = {
-        {20, 20, 21, 21, true, "one cell"},
-        {10, 12, 30, 13, true, "one row"},
-        {1, 1, 63, 63, false, "every inner cell freed"},
-        {1, 1, 63, 63, true, "every inner cell walled"},
-        {40, 5, 62, 60, false, "up to the ring"},
-        {3, 30, 33, 45, true, "a block across words"},
+        {20, 20, 1, 1, 0, "one cell walled"},
+        {10, 12, 20, 1, 0, "one row"},
+        {0, 0, 64, 64, 1, "every cell freed (the ring stays)"},
+        {1, 1, 62, 62, 0, "every inner cell walled"},
+        {40, 5, 30, 55, 1, "freed up to the ring and past the area"},
+        {3, 30, 30, 15, 2, "random bits across words"},
+        {-5, -5, 20, 20, 2, "random bits from outside the area"},
     };
+    std::mt19937 random(66);
+    const std::int32_t sizes[] = {2, 4, 7};
     for (const Case& c : cases) {
         const RandomArea area(64, 0.2, 55);
         const AreaHandle handle = area.Handle();
-        for (const std::int32_t size : {2, 4, 7}) ASSERT_NE(FreshFitLabels(handle, *FitMapOf(handle, size)), nullptr);
-        for (std::int32_t y = c.Y0; y < c.Y1; ++y)
-            for (std::int32_t x = c.X0; x < c.X1; ++x) SetCell(handle, x, y, c.Wall);
-        handle->Edits.fetch_add(1);
-        FollowFitMapsOverRect(handle, c.X0, c.Y0, c.X1, c.Y1);
-        const Grid cells = area.Read();
-        for (const std::int32_t size : {2, 4, 7}) {
+        for (const std::int32_t size : sizes) ASSERT_NE(FreshFitLabels(handle, *FitMapOf(handle, size)), nullptr);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(c.Height) * 8);
+        for (std::uint8_t& byte : bits) byte = static_cast<std::uint8_t>(random() & random());
+        switch (c.Kind) {
+        case 0: trailgrid::AddWalls(handle, c.X, c.Y, c.Width, c.Height); break;
+        case 1: trailgrid::DeleteWalls(handle, c.X, c.Y, c.Width, c.Height); break;
+        default: trailgrid::PlaceWalls(handle, c.X, c.Y, bits.data(), c.Width, c.Height, 8); break;
+        }
+        Grid cells = area.Read();
+        for (const std::int32_t size : sizes) {
+            FitMap& map = *FitMapOf(handle, size);
+            ExpectMapMatches(handle, map, cells, c.why);
+            ExpectLabelsMatch(handle, map, cells, c.why);
+        }
+        // Then single cells, the labels fresh again.
+        std::uniform_int_distribution<std::int32_t> inner(1, 62);
+        for (int e = 0; e < 20; ++e) {
+            const std::int32_t x = inner(random);
+            const std::int32_t y = inner(random);
+            if (cells.Wall(x, y)) DeleteWall(x, y, handle);
+            else AddWall(x, y, handle);
+            cells.Set(x, y, !cells.Wall(x, y));
+        }
+        for (const std::int32_t size : sizes) {
             FitMap& map = *FitMapOf(handle, size);
             ExpectMapMatches(handle, map, cells, c.why);
             ExpectLabelsMatch(handle, map, cells, c.why);
