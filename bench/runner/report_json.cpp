@@ -36,7 +36,6 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SearchSummary& s = runs[i].Summary;
         out << "  {\"search\": " << Text(SearchName(s.Search)) << ", \"rule\": " << Text(RuleName(runs[i].Rule))
-            << ", \"agent_size\": " << runs[i].AgentSize
             << ", \"queries\": " << s.Queries
             << ", \"solved\": " << s.Solved << ", \"unsolved\": " << s.Unsolved << ", \"invalid\": " << s.Invalid
             << ", \"no_path\": " << s.NoPath << ", \"median_us\": " << Format("%.3f", s.MedianUs)
@@ -49,6 +48,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
             << ", \"optimal_length\": " << Optional(s.OptimalLength);
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
+        out << ", \"agent_size\": " << runs[i].AgentSize;
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
     out << "]";

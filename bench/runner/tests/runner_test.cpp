@@ -209,10 +209,10 @@ TEST_F(RunnerTest, AgentSizeChecksTheOptimalSearchesForThatSize) {
         ASSERT_EQ(run.status, 0) << c.why << "\n" << run.out << run.err;
         const std::string json = Read(dir_ / "r.json");
         for (const char* search : c.Sized) {
-            const std::size_t at =
-                json.find(std::string(R"({"search": ")") + search + R"(", "rule": "corner", "agent_size": 3, )");
+            const std::size_t at = json.find(std::string(R"({"search": ")") + search + R"(", "rule": "corner", )");
             ASSERT_NE(at, std::string::npos) << c.why << "\n" << json;
-            const std::string result = json.substr(at, json.find('}', at) - at);
+            const std::string result = json.substr(at, json.find('}', at) + 1 - at);
+            EXPECT_NE(result.find(R"(, "agent_size": 3})"), std::string::npos) << c.why << "\n" << result;
             EXPECT_NE(result.find(R"("unsolved": 0, "invalid": 0,)"), std::string::npos) << c.why << "\n" << result;
             if (c.Solved) {
                 EXPECT_NE(result.find(c.Solved), std::string::npos) << c.why << "\n" << result;
@@ -222,7 +222,9 @@ TEST_F(RunnerTest, AgentSizeChecksTheOptimalSearchesForThatSize) {
         }
         const std::string arguments = c.Arguments;
         if (arguments.find("jps") != std::string::npos) {
-            EXPECT_NE(json.find(R"({"search": "jps", "rule": "corner", "agent_size": 1, )"), std::string::npos)
+            const std::size_t at = json.find(R"({"search": "jps", )");
+            ASSERT_NE(at, std::string::npos) << c.why << "\n" << json;
+            EXPECT_NE(json.substr(at, json.find('}', at) + 1 - at).find(R"(, "agent_size": 1})"), std::string::npos)
                 << c.why << "\n" << json;
         }
         if (arguments.find("--threads") != std::string::npos) {
