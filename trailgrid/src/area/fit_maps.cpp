@@ -9,6 +9,7 @@
 
 #include "area/area.h"
 #include "base/line_word.h"
+#include "base/wide_code.h"
 
 namespace {
 
@@ -178,14 +179,9 @@ void ComputeNarrowFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, 
     }
 }
 
-}  // namespace
-
-void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
-                     std::uint8_t* out) {
-    if (bytesPerRow < 8) {
-        ComputeNarrowFitLines(lines, bytesPerRow, side, size, out);
-        return;
-    }
+// The word-wide passes, compiled for either code (base/wide_code.h).
+[[gnu::always_inline]] inline void ComputeWideFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow,
+                                                       std::int32_t side, std::int32_t size, std::uint8_t* out) {
     // NB: across the lines first: an OR of whole words, whatever their byte
     // order, by doubling (line l takes line l + s in place, going down, so
     // that l + s is still the old one); lines past the last are walls. Then
@@ -217,6 +213,17 @@ void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::i
             first = next;
         }
     }
+}
+
+}  // namespace
+
+void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
+                     std::uint8_t* out) {
+    if (bytesPerRow < 8) {
+        ComputeNarrowFitLines(lines, bytesPerRow, side, size, out);
+        return;
+    }
+    RunBestCode([&]() __attribute__((always_inline)) { ComputeWideFitLines(lines, bytesPerRow, side, size, out); });
 }
 
 FitMap* FitMapOf(TrailgridArea* area, std::int32_t size) {
