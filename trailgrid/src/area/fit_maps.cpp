@@ -42,21 +42,6 @@ inline std::uint64_t WindowWithin(std::uint64_t word, std::int32_t size) {
     return word;
 }
 
-// The same across two neighbouring words: every bit of first is exact.
-// NB: the doubling needs only the first size - 1 bits of next exact, which
-// its own doubling keeps while size stays at 32 or less.
-inline std::uint64_t WindowAcross(std::uint64_t first, std::uint64_t next, std::int32_t size) {
-    std::int32_t cover = 1;
-    const auto pulled = [](std::uint64_t a, std::uint64_t b, std::int32_t by) { return (a << by) | (b >> (64 - by)); };
-    while (2 * cover <= size) {
-        first |= pulled(first, next, cover);
-        next |= next << cover;
-        cover *= 2;
-    }
-    if (cover < size) first |= pulled(first, next, size - cover);
-    return first;
-}
-
 void SetBit(std::uint8_t* bitmap, std::int64_t bytesPerRow, std::int32_t line, std::int32_t position, bool on) {
     std::uint8_t& byte = bitmap[line * bytesPerRow + (position >> 3)];
     const auto bit = static_cast<std::uint8_t>(0x80u >> (position & 7));
@@ -184,8 +169,8 @@ void ComputeNarrowFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, 
                                                        std::int32_t side, std::int32_t size, std::uint8_t* out) {
     // NB: across the lines first: an OR of whole words, whatever their byte
     // order, by doubling (line l takes line l + s in place, going down, so
-    // that l + s is still the old one); lines past the last are walls. Then
-    // along each line, in the cells' order, word by word.
+    // that l + s is still the old one); lines past the last are walls. Every
+    // pass is a plain loop over words, which the compiler vectorizes.
     const std::int64_t words = bytesPerRow / 8;
     const std::int64_t total = side * words;
     std::memcpy(out, lines, static_cast<std::size_t>(side * bytesPerRow));
@@ -202,17 +187,33 @@ void ComputeNarrowFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, 
         cover *= 2;
     }
     if (cover < size) across(size - cover);
-    for (std::int64_t l = 0; l < side; ++l) {
-        std::uint8_t* line = out + l * bytesPerRow;
-        std::uint64_t first = LineWordAt(line);
-        for (std::int64_t w = 0; w < words; ++w) {
-            const std::uint64_t next = w + 1 < words ? LineWordAt(line + 8 * (w + 1)) : AllOnes;
-            std::uint64_t blocked = WindowAcross(first, next, size);
-            if constexpr (std::endian::native == std::endian::little) blocked = __builtin_bswap64(blocked);
-            StoreNative(line + 8 * w, blocked);
-            first = next;
+    // Along the lines in the cells' order (the first in bit 63), by doubling
+    // too: each word takes the next word's first cells, past a line's end
+    // walls; going up the line, the next word is still the old one.
+    const auto swap = [&] {
+        if constexpr (std::endian::native == std::endian::little)
+            for (std::int64_t i = 0; i < total; ++i)
+                StoreNative(out + 8 * i, __builtin_bswap64(NativeWordAt(out + 8 * i)));
+    };
+    const auto along = [&](int by) {
+        for (std::int64_t l = 0; l < side; ++l) {
+            std::uint8_t* line = out + l * bytesPerRow;
+            for (std::int64_t w = 0; w + 1 < words; ++w) {
+                const std::uint64_t word = NativeWordAt(line + 8 * w);
+                StoreNative(line + 8 * w, word | (word << by) | (NativeWordAt(line + 8 * (w + 1)) >> (64 - by)));
+            }
+            const std::uint64_t last = NativeWordAt(line + 8 * (words - 1));
+            StoreNative(line + 8 * (words - 1), last | (last << by) | (AllOnes >> (64 - by)));
         }
+    };
+    swap();
+    cover = 1;
+    while (2 * cover <= size) {
+        along(cover);
+        cover *= 2;
     }
+    if (cover < size) along(size - cover);
+    swap();
 }
 
 }  // namespace
