@@ -59,7 +59,7 @@ inline bool AgentInInnerArea(std::int32_t x, std::int32_t y, std::int32_t size, 
 // Computes the blocked positions of agents of size from lines (an area's
 // row or column bitmap: the same computation serves both, as a k x k square
 // is its own transpose) into out, the same layout. A word at a time: the OR
-// of k shifted words along each line, then of k neighbouring lines.
+// of k neighbouring lines, then of k shifted copies along each line.
 void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
                      std::uint8_t* out);
 
