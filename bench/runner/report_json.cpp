@@ -54,6 +54,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                                                         : "null");
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
+        out << ", \"agent_size\": " << runs[i].AgentSize;
         if (IsWeighted(s.Search)) {
             out << ", \"weighted_cost\": " << Format("%.4f", s.WeightedCost)
                 << ", \"weighted_mismatch\": " << s.WeightedMismatch.value_or(0) << ", \"cost\": [";

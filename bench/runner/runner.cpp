@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "progress_bar.h"
@@ -65,6 +66,14 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         return ExitBadInput;
     }
 
+    // NB: only the optimal searches take an agent size; the exports' runs
+    // stay at one cell.
+    const std::optional<AgentCheck> agent =
+        options.AgentSize > 1 ? std::optional<AgentCheck>(std::in_place, workload->Cells, options.AgentSize)
+                              : std::nullopt;
+    // The scenarios' optimal lengths are those of one cell, not of wider agents.
+    std::vector<Query> unsized = workload->Queries;
+    for (Query& q : unsized) q.Optimal.reset();
     std::vector<SearchRun> runs;
     {
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
@@ -77,9 +86,10 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
                            : kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
                            : IsWeighted(kind)
                                ? RunWeightedQueries(*workload, kind, rule, WeightedSample, weightedMismatch, tick)
-                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
+                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, agent ? &*agent : nullptr)
                                              : RunQueries(*workload, kind, LibrarySearch(kind), tick);
-            SearchSummary summary = Summarize(kind, workload->Queries, results);
+            const std::int32_t size = IsOptimal(kind) ? options.AgentSize : 1;
+            SearchSummary summary = Summarize(kind, size > 1 ? unsized : workload->Queries, results);
             if (IsWeighted(kind)) {
                 // The scenarios' optimal lengths know nothing of terrain.
                 summary.WeightedMismatch = weightedMismatch;
@@ -88,7 +98,7 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
                     summary.OptimalMismatch.reset();
                 }
             }
-            runs.push_back(SearchRun{kind, rule, std::move(results), summary});
+            runs.push_back(SearchRun{kind, rule, size, std::move(results), summary});
         }
     }
 
@@ -97,8 +107,9 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         for (const SearchRun& run : runs)
             // NB: batches run searches only; smoothing is a call of its own.
             if (!IsAnyAngle(run.Search))
-                scaling.push_back(
-                MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
+                scaling.push_back(MeasureScaling(*workload, run.Search, run.Rule,
+                                                 static_cast<std::size_t>(*options.Threads), run.Results,
+                                                 run.AgentSize));
 
     WriteTable(out, *workload, runs);
     WriteScalingTable(out, scaling);

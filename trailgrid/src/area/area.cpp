@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "area/fit_maps.h"
 #include "area/message.h"
 #include "area/region_labels.h"
 #include "area/terrain_costs.h"
@@ -23,6 +24,7 @@ struct AreaRegistry {
             First = area->Following;
             DeleteLabels(area);
             DeleteTerrain(area);
+            DeleteFitMaps(area);
             std::free(area->Storage);
             delete area;
         }
@@ -111,6 +113,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     Unlink(area);
     DeleteLabels(area);
     DeleteTerrain(area);
+    DeleteFitMaps(area);
     std::free(area->Storage);
     delete area;
     registry.Current = successor;
@@ -126,6 +129,7 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     SetBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowFitMaps(area, x, y);
 }
 
 namespace {
@@ -155,6 +159,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     ClearBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowFitMaps(area, x, y);
     return 1;
 }
 

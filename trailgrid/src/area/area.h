@@ -10,6 +10,7 @@
 
 struct RegionLabels;
 struct TerrainCosts;
+struct FitMaps;
 
 struct TrailgridArea {
     std::uint8_t* RowBitmap;     // line y holds row y
@@ -31,6 +32,9 @@ struct TrailgridArea {
     // the region labels fresh; the weighted searches watch both.
     TerrainCosts* Terrain;
     std::atomic<std::uint64_t> CostEdits;
+    // The maps of the agent sizes searched so far (fit_maps.h), made and
+    // freed the same way.
+    std::atomic<FitMaps*> Fits;
 };
 
 // Makes area the registry's current record: the one DeleteArea(0) returns

@@ -318,6 +318,15 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     EXPECT_DOUBLE_EQ(around.Length, 10 + 20 * std::sqrt(2.0)) << "round the dear cell: two diagonals and a step";
     Searcher none(nullptr);
     EXPECT_EQ(none.Find({1, 1, 2, 2}, options, nullptr).Result, SearchResult::RefusedEndpoints);
+    for (const std::int32_t size : {0, 2, 33}) {
+        SearchOptions sized = options;
+        sized.AgentSize = size;
+        PathList path;
+        path.Insert() = PathPoint{9, 9};
+        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, sized, &path).Result, SearchResult::RefusedEndpoints)
+            << "agent size " << size << ": the weighted searches take one cell only";
+        EXPECT_TRUE(path.empty()) << "agent size " << size;
+    }
 }
 
 }  // namespace
