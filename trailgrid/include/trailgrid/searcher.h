@@ -53,6 +53,9 @@ enum class SearchResult : std::int32_t {
     OutOfMemory = 3,       // the node table, the open list or the path could not grow
     CostOverflow = 4,      // a path cost would not fit in 32 bits (sides above 2^14)
     AreaEdited = 5,        // its walls changed during the search, against the contract: answer dropped
+    Partial = 6,           // the goal cannot be reached: the path leads to the reachable cell nearest to it
+    BudgetExceeded = 7,    // the search stopped at SearchOptions::MaxRecords
+    RefusedOptions = 8,    // an option out of its range
 };
 
 // When a diagonal step is allowed, for the searches that take a rule.
@@ -82,15 +85,33 @@ struct Query {
 // so that a new option is a new field, never a new overload; a default
 // record asks for what Optimal does under the corner rule.
 struct SearchOptions {
+    static constexpr std::int64_t NoRecordLimit = INT64_MAX;
+
     CornerRule Rule = CornerRule::Corner;
     bool EveryCell = false;  // every cell of the path, not only its turning points
+    // The records (reached cells) a search may hold when it takes its next
+    // cell to expand [1 or more, else RefusedOptions]: one that ends within
+    // it answers as without it, one that would go on past it stops with
+    // BudgetExceeded. The expansion that crosses the limit completes, so
+    // the records held may pass it by that expansion's jump points.
+    std::int64_t MaxRecords = NoRecordLimit;
+    // When the goal is a wall, on the border ring or joined to the start by
+    // no path: Partial and the least-cost path to the reachable cell
+    // nearest to the goal (octile distance, walls ignored; of equally near
+    // cells the one of least path cost, then least y, then least x). The
+    // goal may then be any cell of the area; outside it is refused still,
+    // and a wall start has NoPath. With MaxRecords, a search that stops
+    // answers BudgetExceeded with the path to the cell it reached nearest
+    // to the goal (same order). Design and costs: docs/queries.md.
+    bool ClosestIfUnreachable = false;
 };
 
 // What a search answered, with what it found besides the path.
 struct SearchAnswer {
     SearchResult Result = SearchResult::NoPath;
-    double Length = 0;         // the path's octile cost when found, else 0
+    double Length = 0;         // the path's octile cost when a path is answered, else 0
     std::int64_t Records = 0;  // as LastRecords()
+    PathPoint Reached{-1, -1}; // the path's last cell when a path is answered (Found: the goal), else (-1, -1)
 };
 
 class TRAILGRID_API Searcher {
@@ -143,8 +164,9 @@ public:
     SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
 
     // The optimal search as options ask, with the Searcher's own Rule()
-    // left as it is: the same answers as Optimal or OptimalCells under
-    // options.Rule.
+    // left as it is: with the default MaxRecords and ClosestIfUnreachable,
+    // the same answers as Optimal or OptimalCells under options.Rule.
+    // Records counts every search that the answer took.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
@@ -172,6 +194,7 @@ public:
 private:
     struct State;
     SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length);
+    SearchAnswer FindAsOptions(const Query& query, const SearchOptions& options, PathList* path);
     State* state_;
 };
 

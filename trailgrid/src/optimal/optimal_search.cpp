@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "base/octile_distance.h"
 #include "base/step_rule.h"
 #include "base/wide_code.h"
 #include "path/leg_cells.h"
@@ -296,11 +297,22 @@ struct Search {
 };
 
 // Takes records from the open list and expands them until the goal's comes
-// out; none when no path leads there.
-template <bool Strict>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict>& search) {
+// out; none when no path leads there. Bounded, it stops (stopped set) before
+// the next record once more than limit records exist. NB: a compile-time
+// switch, so that the unbounded search keeps its loop as it was.
+template <bool Bounded, bool Strict>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict>& search,
+                                                                           [[maybe_unused]] std::size_t limit,
+                                                                           [[maybe_unused]] bool& stopped) {
     OptimalContext& context = search.Context;
-    while (!context.Open.empty()) {
+    for (;;) {
+        if constexpr (Bounded) {
+            if (context.Records.size() > limit) {
+                stopped = true;
+                return std::nullopt;
+            }
+        }
+        if (context.Open.empty()) break;
         const OpenEntry top = PopOpen(context.Open);
         const OptimalRecord& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
@@ -356,27 +368,93 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
         });
 }
 
-template <bool Strict>
+// The record nearest to the goal in the octile measure (the walls
+// ignored); of equally near ones the cheapest, then the least y, then x.
+std::uint32_t NearestRecord(const OptimalContext& context, std::int32_t goalX, std::int32_t goalY) {
+    std::uint32_t best = 0;
+    OctileDistance bestDistance = OctileBetween(context.Records[0].X, context.Records[0].Y, goalX, goalY);
+    for (std::uint32_t i = 1; i < context.Records.size(); ++i) {
+        const OptimalRecord& r = context.Records[i];
+        const OctileDistance distance = OctileBetween(r.X, r.Y, goalX, goalY);
+        const OptimalRecord& b = context.Records[best];
+        const bool nearer = OctileLess(distance, bestDistance) ||
+                            (distance == bestDistance &&
+                             (r.G < b.G || (r.G == b.G && (r.Y < b.Y || (r.Y == b.Y && r.X < b.X)))));
+        if (nearer) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The path and length of the chain that ends at record end.
+// May throw std::bad_alloc.
+void Answer(const OptimalContext& context, std::uint32_t end, std::int32_t startX, std::int32_t startY,
+            PathList* path, bool everyCell, double* length) {
+    if (path) {
+        ReadBack(context, end, *path);
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) {
+        const Steps steps = StepsOf(context, end);
+        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    }
+}
+
+template <bool Bounded, bool Strict>
 SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length) {
+                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length,
+                   const OptimalBounds* bounds, PathPoint* reached) {
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
     Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
     search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
-    const std::optional<std::uint32_t> goal =
-        RunBestCode([&search]() __attribute__((always_inline)) { return ExpandUntilGoal(search); });
+    std::size_t limit = 0;
+    if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<Bounded>(search, limit, stopped);
+    });
+    if (stopped) {
+        if (bounds->NearestOnStop) {
+            const std::uint32_t nearest = NearestRecord(context, goalX, goalY);
+            Answer(context, nearest, startX, startY, path, everyCell, length);
+            if (reached) *reached = PathPoint{context.Records[nearest].X, context.Records[nearest].Y};
+        }
+        return SearchResult::BudgetExceeded;
+    }
     if (!goal) return SearchResult::NoPath;
-    if (path) {
-        ReadBack(context, *goal, *path);
-        if (everyCell) InsertLegCells(*path, startX, startY);
-    }
-    if (length) {
-        const Steps steps = StepsOf(context, *goal);
-        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
-    }
+    Answer(context, *goal, startX, startY, path, everyCell, length);
+    if (reached) *reached = PathPoint{goalX, goalY};
     return SearchResult::Found;
+}
+
+template <bool Bounded>
+SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                           std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                           PathList* path, bool everyCell, double* length, std::int64_t* records,
+                           const OptimalBounds* bounds, PathPoint* reached) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    if (records) *records = 0;
+    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    SearchResult outcome;
+    try {
+        outcome = rule == trailgrid::CornerRule::Strict
+                      ? Find<Bounded, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length,
+                                            bounds, reached)
+                      : Find<Bounded, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length,
+                                             bounds, reached);
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        outcome = SearchResult::OutOfMemory;
+    }
+    if (records) *records = static_cast<std::int64_t>(context.Records.size());
+    return outcome;
 }
 
 }  // namespace
@@ -385,20 +463,14 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
                               std::int64_t* records) {
-    if (path) path->Clear();
-    if (length) *length = 0;
-    if (records) *records = 0;
-    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
-    SearchResult outcome;
-    try {
-        outcome = rule == trailgrid::CornerRule::Strict
-                      ? Find<true>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
-                      : Find<false>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
-    } catch (const std::bad_alloc&) {
-        if (path) path->Clear();
-        if (length) *length = 0;
-        outcome = SearchResult::OutOfMemory;
-    }
-    if (records) *records = static_cast<std::int64_t>(context.Records.size());
-    return outcome;
+    return FindUnderRule<false>(area, rule, startX, startY, goalX, goalY, context, path, everyCell, length,
+                                records, nullptr, nullptr);
+}
+
+SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                                   std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                                   OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                   std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached) {
+    return FindUnderRule<true>(area, rule, startX, startY, goalX, goalY, context, path, everyCell, length,
+                               records, &bounds, reached);
 }

@@ -25,4 +25,24 @@ trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerR
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
                               std::int64_t* records);
 
+// What bounds a search beyond FindOptimalPath's.
+struct OptimalBounds {
+    // The records it may hold when it takes its next record from the open
+    // list: the one expansion before that may go past it by its jumps.
+    std::int64_t MaxRecords;
+    // Whether a stopped search answers the path to its record nearest to
+    // the goal (octile distance; ties: least cost, then least y, then x).
+    bool NearestOnStop;
+};
+
+// FindOptimalPath within bounds [MaxRecords 1 or more]: exactly its answer
+// when it ends holding at most bounds.MaxRecords records, else
+// BudgetExceeded (with NearestOnStop, the path and length to its nearest
+// record). reached, when given, receives the last point of a path answered.
+trailgrid::SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule,
+                                              std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                                              std::int32_t goalY, OptimalContext& context, PathList* path,
+                                              bool everyCell, double* length, std::int64_t* records,
+                                              const OptimalBounds& bounds, PathPoint* reached);
+
 #endif

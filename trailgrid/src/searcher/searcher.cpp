@@ -6,6 +6,7 @@
 #include "area/area.h"
 #include "area/edit_watch.h"
 #include "area/region_labels.h"
+#include "queries/options_search.h"
 #include "searcher/search_call.h"
 #include "trailgrid/hash.h"
 
@@ -126,10 +127,32 @@ SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* pat
 }
 
 SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
+    if (options.ClosestIfUnreachable || options.MaxRecords != SearchOptions::NoRecordLimit)
+        return FindAsOptions(query, options, path);
     SearchAnswer answer;
     const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
     answer.Result = Watched(kind, options.Rule, query, path, &answer.Length);
     answer.Records = LastRecords();
+    if (answer.Result == SearchResult::Found) answer.Reached = PathPoint{query.GoalX, query.GoalY};
+    return answer;
+}
+
+SearchAnswer Searcher::FindAsOptions(const Query& query, const SearchOptions& options, PathList* path) {
+    if (!state_ || !state_->Area) {
+        if (path) path->Clear();
+        SearchAnswer refused;
+        refused.Result = SearchResult::RefusedEndpoints;
+        return refused;
+    }
+    state_->Classic.Clear();
+    const EditWatch watch(*state_->Area);
+    SearchAnswer answer = SearchAsOptions(state_->Area, query, options, state_->Optimal, path);
+    state_->OptimalRecords = answer.Records;
+    if (!watch.Edited()) return answer;
+    if (path) path->Clear();
+    answer.Result = SearchResult::AreaEdited;
+    answer.Length = 0;
+    answer.Reached = PathPoint{-1, -1};
     return answer;
 }
 
