@@ -93,7 +93,8 @@ struct SearchOptions {
     // cell to expand [1 or more, else RefusedOptions]: one that ends within
     // it answers as without it, one that would go on past it stops with
     // BudgetExceeded. The expansion that crosses the limit completes, so
-    // the records held may pass it by that expansion's jump points.
+    // the records held may pass it by that expansion's jump points. The
+    // budget is the whole answer's: it covers every search the answer takes.
     std::int64_t MaxRecords = NoRecordLimit;
     // When the goal is a wall, on the border ring or joined to the start by
     // no path: Partial and the least-cost path to the reachable cell

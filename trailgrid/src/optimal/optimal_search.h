@@ -35,7 +35,7 @@ struct OptimalBounds {
     bool NearestOnStop;
 };
 
-// FindOptimalPath within bounds [MaxRecords 1 or more]: exactly its answer
+// FindOptimalPath within bounds [MaxRecords 0 or more]: exactly its answer
 // when it ends holding at most bounds.MaxRecords records, else
 // BudgetExceeded (with NearestOnStop, the path and length to its nearest
 // record). reached, when given, receives the last point of a path answered.

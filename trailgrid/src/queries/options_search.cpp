@@ -15,29 +15,35 @@ using trailgrid::SearchResult;
 namespace {
 
 // One optimal search to (goalX, goalY) [a free inner cell] within the
-// options' budget, its records added to answer.
+// options' budget less the records spent [less than the budget] before it.
+// NB: the budget is the whole answer's, so that a budget of at least the
+// answer's records always gives the answer, whatever number of searches
+// it took.
 SearchAnswer SearchTo(const AreaView& view, const trailgrid::Query& q, std::int32_t goalX, std::int32_t goalY,
-                      const SearchOptions& options, OptimalContext& context, PathList* path) {
+                      const SearchOptions& options, OptimalContext& context, PathList* path,
+                      std::int64_t spent = 0) {
     SearchAnswer answer;
-    const OptimalBounds bounds{options.MaxRecords, options.ClosestIfUnreachable};
+    const OptimalBounds bounds{options.MaxRecords - spent, options.ClosestIfUnreachable};
     answer.Result = FindOptimalPathWithin(view, options.Rule, q.StartX, q.StartY, goalX, goalY, context, path,
                                           options.EveryCell, &answer.Length, &answer.Records, bounds,
                                           &answer.Reached);
+    answer.Records += spent;
     return answer;
 }
 
 // Partial: the cheapest path to one of cells [the nearest ones, by y then
 // x], the first of them on a tie.
 SearchAnswer SearchToNearest(const AreaView& view, const trailgrid::Query& q, const std::vector<PathPoint>& cells,
-                             const SearchOptions& options, OptimalContext& context, PathList* path) {
+                             const SearchOptions& options, OptimalContext& context, PathList* path,
+                             std::int64_t spent) {
     SearchAnswer best;
     best.Result = SearchResult::NoPath;
-    std::int64_t records = 0;
+    std::int64_t records = spent;
     PathList candidate;
     PathList* into = path ? &candidate : nullptr;
     for (const PathPoint& cell : cells) {
-        SearchAnswer answer = SearchTo(view, q, cell.X, cell.Y, options, context, into);
-        records += answer.Records;
+        SearchAnswer answer = SearchTo(view, q, cell.X, cell.Y, options, context, into, records);
+        records = answer.Records;
         if (answer.Result != SearchResult::Found) {
             // The labels put the cell in the start's region, so only a
             // budget or memory keeps the search from it.
@@ -75,26 +81,27 @@ SearchAnswer SearchAsOptions(TrailgridArea* area, const trailgrid::Query& q, con
     const AreaView view = ViewOf(area);
     if (WallAt(view, q.StartX, q.StartY)) return Refused(SearchResult::NoPath, path);
     try {
-        const RegionLabels* labels = closest ? FreshLabels(area) : nullptr;
         const bool goalFree = InInnerArea(q.GoalX, q.GoalY, side) && !WallAt(view, q.GoalX, q.GoalY);
-        if (!closest || !labels) {
-            if (!closest && InDifferentRegions(area, q.StartX, q.StartY, q.GoalX, q.GoalY))
+        if (!closest) {
+            if (!goalFree || InDifferentRegions(area, q.StartX, q.StartY, q.GoalX, q.GoalY))
                 return Refused(SearchResult::NoPath, path);
+            return SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
+        }
+        const RegionLabels* labels = FreshLabels(area);
+        if (!labels) {
             SearchAnswer answer;
             if (goalFree) {
                 answer = SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
-                if (!closest || answer.Result != SearchResult::NoPath) return answer;
+                if (answer.Result != SearchResult::NoPath) return answer;
             }
             const std::vector<PathPoint> cells = NearestCellsByFlood(view, q.StartX, q.StartY, q.GoalX, q.GoalY);
-            SearchAnswer partial = SearchToNearest(view, q, cells, options, context, path);
-            partial.Records += answer.Records;
-            return partial;
+            return SearchToNearest(view, q, cells, options, context, path, answer.Records);
         }
         const std::uint32_t region = RegionOfCell(*labels, q.StartX, q.StartY);
         if (goalFree && RegionOfCell(*labels, q.GoalX, q.GoalY) == region)
             return SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
         const std::vector<PathPoint> cells = NearestCellsByRings(*labels, view, region, q.GoalX, q.GoalY);
-        return SearchToNearest(view, q, cells, options, context, path);
+        return SearchToNearest(view, q, cells, options, context, path, 0);
     } catch (const std::bad_alloc&) {
         return Refused(SearchResult::OutOfMemory, path);
     }
