@@ -113,6 +113,7 @@ struct SearchAnswer {
     double Length = 0;         // the path's octile cost when a path is answered, else 0
     std::int64_t Records = 0;  // as LastRecords()
     PathPoint Reached{-1, -1}; // the path's last cell when a path is answered (Found: the goal), else (-1, -1)
+    std::int64_t Index = -1;   // FindNearest: the goal's index when Found; FindFromNearest: the start's
 };
 
 class TRAILGRID_API Searcher {
@@ -169,6 +170,22 @@ public:
     // the same answers as Optimal or OptimalCells under options.Rule.
     // Records counts every search that the answer took.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
+
+    // One search from start to the cheapest of goals [count 1 or more, each
+    // inside the border ring, else RefusedEndpoints; goals on walls or in
+    // other regions than the start's are left out, and when none is left the
+    // answer is NoPath]: its path from the start, Index and Reached the goal
+    // (of equally cheap goals, any one; a goal given twice: its first
+    // index). Options as Find's, but ClosestIfUnreachable is RefusedOptions.
+    // With one goal left it is Find's search; with more, one search from all
+    // of them back to the start.
+    SearchAnswer FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
+                             const SearchOptions& options, PathList* path);
+
+    // The same from the cheapest of starts to goal: the path runs from the
+    // start named by Index, and Reached is the goal.
+    SearchAnswer FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
+                                 const SearchOptions& options, PathList* path);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
     // either is a wall or outside the area. The same under either corner

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "base/octile_distance.h"
 #include "base/step_rule.h"
@@ -402,52 +403,68 @@ void Answer(const OptimalContext& context, std::uint32_t end, std::int32_t start
     }
 }
 
+// The start of the chain that ends at record end.
+std::uint32_t ChainStart(const OptimalContext& context, std::uint32_t end) {
+    while (context.Records[end].Parent != end) end = context.Records[end].Parent;
+    return end;
+}
+
+// Searches from the nearest of starts [count 1 or more, free inner cells];
+// source, when given, receives the index in starts of the path's start.
 template <bool Bounded, bool Strict>
-SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t count, std::int32_t goalX,
                    std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length,
-                   const OptimalBounds* bounds, PathPoint* reached) {
+                   const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
     Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
-    search.StartEstimate = search.Estimate(startX, startY);
-    search.Reach(0, startX, startY, 0, StartArrival);
+    search.StartEstimate = search.Estimate(starts[0].X, starts[0].Y);
+    // NB: start i's record is the i-th of those made, unless a start
+    // repeats an earlier one: records of starts name them through seeds.
+    std::vector<std::size_t> seeds;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = context.Records.size();
+        search.Reach(static_cast<std::uint32_t>(before), starts[i].X, starts[i].Y, 0, StartArrival);
+        if (count > 1 && context.Records.size() > before) seeds.push_back(i);
+        search.StartEstimate = std::min(search.StartEstimate, search.Estimate(starts[i].X, starts[i].Y));
+    }
     std::size_t limit = 0;
     if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
     bool stopped = false;
     const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
         return ExpandUntilGoal<Bounded>(search, limit, stopped);
     });
-    if (stopped) {
-        if (bounds->NearestOnStop) {
-            const std::uint32_t nearest = NearestRecord(context, goalX, goalY);
-            Answer(context, nearest, startX, startY, path, everyCell, length);
-            if (reached) *reached = PathPoint{context.Records[nearest].X, context.Records[nearest].Y};
-        }
-        return SearchResult::BudgetExceeded;
+    std::optional<std::uint32_t> end = goal;
+    if (stopped && bounds->NearestOnStop) end = NearestRecord(context, goalX, goalY);
+    if (end) {
+        const std::uint32_t first = ChainStart(context, *end);
+        Answer(context, *end, context.Records[first].X, context.Records[first].Y, path, everyCell, length);
+        if (reached) *reached = PathPoint{context.Records[*end].X, context.Records[*end].Y};
+        if (source) *source = count > 1 ? seeds[first] : 0;
     }
-    if (!goal) return SearchResult::NoPath;
-    Answer(context, *goal, startX, startY, path, everyCell, length);
-    if (reached) *reached = PathPoint{goalX, goalY};
-    return SearchResult::Found;
+    if (stopped) return SearchResult::BudgetExceeded;
+    return goal ? SearchResult::Found : SearchResult::NoPath;
 }
 
 template <bool Bounded>
-SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
-                           std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                           std::size_t count, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
                            PathList* path, bool everyCell, double* length, std::int64_t* records,
-                           const OptimalBounds* bounds, PathPoint* reached) {
+                           const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
-    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    if (count == 0 || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    for (std::size_t i = 0; i < count; ++i)
+        if (WallAt(area, starts[i].X, starts[i].Y)) return SearchResult::NoPath;
     SearchResult outcome;
     try {
         outcome = rule == trailgrid::CornerRule::Strict
-                      ? Find<Bounded, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length,
-                                            bounds, reached)
-                      : Find<Bounded, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length,
-                                             bounds, reached);
+                      ? Find<Bounded, true>(area, starts, count, goalX, goalY, context, path, everyCell, length,
+                                            bounds, reached, source)
+                      : Find<Bounded, false>(area, starts, count, goalX, goalY, context, path, everyCell, length,
+                                             bounds, reached, source);
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;
@@ -463,14 +480,25 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
                               std::int64_t* records) {
-    return FindUnderRule<false>(area, rule, startX, startY, goalX, goalY, context, path, everyCell, length,
-                                records, nullptr, nullptr);
+    const PathPoint start{startX, startY};
+    return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                nullptr, nullptr, nullptr);
 }
 
 SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                                    std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                                    OptimalContext& context, PathList* path, bool everyCell, double* length,
                                    std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached) {
-    return FindUnderRule<true>(area, rule, startX, startY, goalX, goalY, context, path, everyCell, length,
-                               records, &bounds, reached);
+    const PathPoint start{startX, startY};
+    return FindUnderRule<true>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, nullptr);
+}
+
+SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                                        std::size_t count, std::int32_t goalX, std::int32_t goalY,
+                                        OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                        std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached,
+                                        std::size_t* source) {
+    return FindUnderRule<true>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, source);
 }

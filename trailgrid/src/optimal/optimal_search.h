@@ -4,6 +4,7 @@
 #ifndef TRAILGRID_OPTIMAL_SEARCH_H
 #define TRAILGRID_OPTIMAL_SEARCH_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "area/area_view.h"
@@ -44,5 +45,16 @@ trailgrid::SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::C
                                               std::int32_t goalY, OptimalContext& context, PathList* path,
                                               bool everyCell, double* length, std::int64_t* records,
                                               const OptimalBounds& bounds, PathPoint* reached);
+
+// FindOptimalPathWithin from whichever of starts [count 1 or more, inner
+// cells; a wall among them: NoPath] is nearest to the goal: the path runs
+// from it, and source receives its index in starts (a start given twice:
+// the first). Of equally near starts, any one.
+trailgrid::SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule,
+                                                   const PathPoint* starts, std::size_t count, std::int32_t goalX,
+                                                   std::int32_t goalY, OptimalContext& context, PathList* path,
+                                                   bool everyCell, double* length, std::int64_t* records,
+                                                   const OptimalBounds& bounds, PathPoint* reached,
+                                                   std::size_t* source);
 
 #endif

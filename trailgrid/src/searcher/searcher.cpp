@@ -6,6 +6,7 @@
 #include "area/area.h"
 #include "area/edit_watch.h"
 #include "area/region_labels.h"
+#include "queries/nearest_search.h"
 #include "queries/options_search.h"
 #include "searcher/search_call.h"
 #include "trailgrid/hash.h"
@@ -64,6 +65,29 @@ bool Joined(SearcherState* state, const Query& q) {
         }
     }
     return RunSearch(state, SearchKind::JumpPoints, CornerRule::Corner, q, nullptr, nullptr) == SearchResult::Found;
+}
+
+// An answer of the optimal family from run, dropped when the area was
+// edited meanwhile; refused without an area.
+template <class Run>
+SearchAnswer WatchedAnswer(SearcherState* state, PathList* path, Run run) {
+    if (!state || !state->Area) {
+        if (path) path->Clear();
+        SearchAnswer refused;
+        refused.Result = SearchResult::RefusedEndpoints;
+        return refused;
+    }
+    state->Classic.Clear();
+    const EditWatch watch(*state->Area);
+    SearchAnswer answer = run(*state);
+    state->OptimalRecords = answer.Records;
+    if (!watch.Edited()) return answer;
+    if (path) path->Clear();
+    answer.Result = SearchResult::AreaEdited;
+    answer.Length = 0;
+    answer.Reached = PathPoint{-1, -1};
+    answer.Index = -1;
+    return answer;
 }
 
 }  // namespace
@@ -138,22 +162,23 @@ SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, Pa
 }
 
 SearchAnswer Searcher::FindAsOptions(const Query& query, const SearchOptions& options, PathList* path) {
-    if (!state_ || !state_->Area) {
-        if (path) path->Clear();
-        SearchAnswer refused;
-        refused.Result = SearchResult::RefusedEndpoints;
-        return refused;
-    }
-    state_->Classic.Clear();
-    const EditWatch watch(*state_->Area);
-    SearchAnswer answer = SearchAsOptions(state_->Area, query, options, state_->Optimal, path);
-    state_->OptimalRecords = answer.Records;
-    if (!watch.Edited()) return answer;
-    if (path) path->Clear();
-    answer.Result = SearchResult::AreaEdited;
-    answer.Length = 0;
-    answer.Reached = PathPoint{-1, -1};
-    return answer;
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchAsOptions(state.Area, query, options, state.Optimal, path);
+    });
+}
+
+SearchAnswer Searcher::FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
+                                   const SearchOptions& options, PathList* path) {
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchNearestGoal(state.Area, start, goals, count, options, state.Optimal, path);
+    });
+}
+
+SearchAnswer Searcher::FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
+                                       const SearchOptions& options, PathList* path) {
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchFromNearestStart(state.Area, starts, count, goal, options, state.Optimal, path);
+    });
 }
 
 SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path,
