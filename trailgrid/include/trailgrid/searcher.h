@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "trailgrid/trailgrid.h"
@@ -56,6 +57,7 @@ enum class SearchResult : std::int32_t {
     Partial = 6,           // the goal cannot be reached: the path leads to the reachable cell nearest to it
     BudgetExceeded = 7,    // the search stopped at SearchOptions::MaxRecords
     RefusedOptions = 8,    // an option out of its range
+    BufferTooSmall = 9,    // a caller's buffer holds fewer cells than asked for
 };
 
 // When a diagonal step is allowed, for the searches that take a rule.
@@ -115,6 +117,27 @@ struct SearchAnswer {
     PathPoint Reached{-1, -1}; // the path's last cell when a path is answered (Found: the goal), else (-1, -1)
     std::int64_t Index = -1;   // FindNearest: the goal's index when Found; FindFromNearest: the start's
 };
+
+// What a distance or flow field fills, and how far it reaches.
+struct FieldBounds {
+    // Cells farther than this from every source stay unreached [0 or more,
+    // else RefusedOptions].
+    double MaxDistance = std::numeric_limits<double>::infinity();
+    // The rectangle written, row by row from (X, Y) [inside the area, else
+    // RefusedOptions]; a Width or Height of 0: the whole area. The field's
+    // paths may still leave it.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// A flow field's byte per cell: the direction of a first step along a
+// cheapest path to the nearest source, 0 east (x + 1), 1 south-east
+// (x + 1, y + 1), 2 south (y + 1), 3 south-west, 4 west, 5 north-west,
+// 6 north, 7 north-east; or one of these.
+inline constexpr std::uint8_t FlowSource = 8;   // a source itself
+inline constexpr std::uint8_t FlowNone = 255;   // a wall, or no source reached
 
 class TRAILGRID_API Searcher {
 public:
@@ -186,6 +209,22 @@ public:
     // start named by Index, and Reached is the goal.
     SearchAnswer FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
                                  const SearchOptions& options, PathList* path);
+
+    // The exact octile distance (as Length reports it) from every cell of
+    // bounds' rectangle to its nearest source under options.Rule, into
+    // distances (+infinity: a wall or no way within bounds.MaxDistance),
+    // and into flow a byte per cell (FlowSource, FlowNone or a direction: a
+    // walk by these from any reached cell reaches a source at exactly its
+    // distance); either may be null, not both [else RefusedOptions]. Row r
+    // of the rectangle starts at r x Width; capacity is the cells each
+    // buffer holds [at least Width x Height, else BufferTooSmall]. sources:
+    // count 1 or more inner cells [else RefusedEndpoints]; those on walls
+    // are left out, and when none is left the answer is NoPath with every
+    // cell unreached. The other options must keep their defaults [else
+    // RefusedOptions]. Found otherwise, with Records the cells settled.
+    // Memory: 9 bytes per cell of the area, kept for the next field.
+    SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
+                       const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
     // either is a wall or outside the area. The same under either corner

@@ -6,6 +6,7 @@
 #include "area/area.h"
 #include "area/edit_watch.h"
 #include "area/region_labels.h"
+#include "queries/field_call.h"
 #include "queries/nearest_search.h"
 #include "queries/options_search.h"
 #include "searcher/search_call.h"
@@ -24,6 +25,7 @@ struct SearcherState {
     CornerRule Rule;
     ClassicComponents Classic;
     OptimalContext Optimal;
+    FieldScratch Field;
     std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
@@ -171,6 +173,13 @@ SearchAnswer Searcher::FindNearest(PathPoint start, const PathPoint* goals, std:
                                    const SearchOptions& options, PathList* path) {
     return WatchedAnswer(state_, path, [&](SearcherState& state) {
         return SearchNearestGoal(state.Area, start, goals, count, options, state.Optimal, path);
+    });
+}
+
+SearchAnswer Searcher::Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
+                             const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity) {
+    return WatchedAnswer(state_, nullptr, [&](SearcherState& state) {
+        return MakeField(state.Area, sources, count, options, bounds, distances, flow, capacity, state.Field);
     });
 }
 
