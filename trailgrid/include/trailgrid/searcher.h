@@ -58,6 +58,8 @@ enum class SearchResult : std::int32_t {
     BudgetExceeded = 7,    // the search stopped at SearchOptions::MaxRecords
     RefusedOptions = 8,    // an option out of its range
     BufferTooSmall = 9,    // a caller's buffer holds fewer cells than asked for
+    Searching = 10,        // a search in slices goes on: Continue it
+    NoSearch = 11,         // Continue with no search begun, or after its end
 };
 
 // When a diagonal step is allowed, for the searches that take a rule.
@@ -193,6 +195,22 @@ public:
     // the same answers as Optimal or OptimalCells under options.Rule.
     // Records counts every search that the answer took.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
+
+    // Find's search in slices, for a frame-time budget. Begin checks the
+    // query and options as Find does (ClosestIfUnreachable is
+    // RefusedOptions) and answers Searching when the search is set up, or
+    // at once the answer that needs no search (NoPath, a refusal). Continue
+    // goes on until it has made at least records more records [1 or more,
+    // else RefusedOptions; checked before each expansion, so one expansion
+    // may go past] or the search ends: Searching while it goes on, else
+    // Find's answer, path included (Records: the whole search's). Slices of
+    // any size give the one-call answer. A wall edit of the area after Begin
+    // ends the search: Continue answers AreaEdited. Continue without a
+    // search going on answers NoSearch. A new Begin drops the search before
+    // it; the Searcher's other searches may run between slices (the sliced
+    // search keeps memory of its own).
+    SearchResult Begin(const Query& query, const SearchOptions& options);
+    SearchAnswer Continue(std::int64_t records, PathList* path);
 
     // One search from start to the cheapest of goals [count 1 or more, each
     // inside the border ring, else RefusedEndpoints; goals on walls or in

@@ -502,3 +502,64 @@ SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerR
     return FindUnderRule<true>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length, records,
                                &bounds, reached, source);
 }
+
+namespace {
+
+template <bool Strict>
+void BeginSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(context.Table, area.Side);
+    Search<Strict> search{area, context, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side)};
+    search.Reach(0, slices.Start.X, slices.Start.Y, 0, StartArrival);
+}
+
+// NB: a slice stops where the one-call search checks its budget, before
+// an expansion, and the search's whole state is its context (Slack is set
+// afresh from each record taken), so slices of any size take the records
+// in the one-call order and give its answer.
+template <bool Strict>
+std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSlices& slices,
+                                           OptimalContext& context, std::int64_t records, PathList* path,
+                                           double* length, PathPoint* reached) {
+    Search<Strict> search{area, context, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side)};
+    search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
+    const auto held = static_cast<std::int64_t>(context.Records.size());
+    const std::int64_t sliceEnd = records > slices.MaxRecords - held ? slices.MaxRecords : held + records - 1;
+    const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<true>(search, limit, stopped);
+    });
+    if (stopped) {
+        if (static_cast<std::int64_t>(context.Records.size()) > slices.MaxRecords) return SearchResult::BudgetExceeded;
+        return std::nullopt;
+    }
+    if (!goal) return SearchResult::NoPath;
+    Answer(context, *goal, slices.Start.X, slices.Start.Y, path, slices.EveryCell, length);
+    if (reached) *reached = slices.Goal;
+    return SearchResult::Found;
+}
+
+}  // namespace
+
+void BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
+    if (slices.Rule == trailgrid::CornerRule::Strict) BeginSlices<true>(area, slices, context);
+    else BeginSlices<false>(area, slices, context);
+}
+
+std::optional<SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                                  OptimalContext& context, std::int64_t records, PathList* path,
+                                                  double* length, PathPoint* reached) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    try {
+        return slices.Rule == trailgrid::CornerRule::Strict
+                   ? ContinueSlices<true>(area, slices, context, records, path, length, reached)
+                   : ContinueSlices<false>(area, slices, context, records, path, length, reached);
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        return SearchResult::OutOfMemory;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "area/area_view.h"
 #include "optimal/optimal_context.h"
@@ -56,5 +57,25 @@ trailgrid::SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgr
                                                    bool everyCell, double* length, std::int64_t* records,
                                                    const OptimalBounds& bounds, PathPoint* reached,
                                                    std::size_t* source);
+
+// A search run in slices: what it keeps beside its context.
+struct OptimalSlices {
+    trailgrid::CornerRule Rule;
+    PathPoint Start;
+    PathPoint Goal;
+    bool EveryCell;
+    std::int64_t MaxRecords;  // of the whole search [1 or more]
+};
+
+// Sets the search up on context [start and goal free inner cells], its
+// start's record made. May throw std::bad_alloc.
+void BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context);
+
+// Goes on until the slice has made records more [1 or more] (checked
+// before each expansion) or the search ends: none while it goes on, else
+// FindOptimalPathWithin's answer, with path, length and reached.
+std::optional<trailgrid::SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                                             OptimalContext& context, std::int64_t records,
+                                                             PathList* path, double* length, PathPoint* reached);
 
 #endif

@@ -9,6 +9,7 @@
 #include "queries/field_call.h"
 #include "queries/nearest_search.h"
 #include "queries/options_search.h"
+#include "queries/sliced_search.h"
 #include "searcher/search_call.h"
 #include "trailgrid/hash.h"
 
@@ -26,6 +27,7 @@ struct SearcherState {
     ClassicComponents Classic;
     OptimalContext Optimal;
     FieldScratch Field;
+    SlicedSearch Sliced;
     std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
@@ -181,6 +183,21 @@ SearchAnswer Searcher::Field(const PathPoint* sources, std::size_t count, const 
     return WatchedAnswer(state_, nullptr, [&](SearcherState& state) {
         return MakeField(state.Area, sources, count, options, bounds, distances, flow, capacity, state.Field);
     });
+}
+
+SearchResult Searcher::Begin(const Query& query, const SearchOptions& options) {
+    if (!state_) return SearchResult::RefusedEndpoints;
+    return BeginSliced(state_->Area, query, options, state_->Sliced);
+}
+
+SearchAnswer Searcher::Continue(std::int64_t records, PathList* path) {
+    if (!state_) {
+        if (path) path->Clear();
+        SearchAnswer none;
+        none.Result = SearchResult::NoSearch;
+        return none;
+    }
+    return ContinueSliced(state_->Area, records, state_->Sliced, path);
 }
 
 SearchAnswer Searcher::FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
