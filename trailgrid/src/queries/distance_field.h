@@ -14,15 +14,12 @@
 // What a field keeps from call to call: a Searcher owns one, and it grows
 // with the largest area it served.
 struct FieldScratch {
-    struct Entry {
-        double Key;
-        std::uint32_t Cell;
-    };
     // Per cell: straight steps in the high half, diagonal in the low;
-    // Unreached where no way is known yet.
+    // all ones where no way is known yet.
     std::vector<std::uint64_t> Steps;
     std::vector<std::uint8_t> Flow;
-    std::vector<Entry> Open;
+    // Cells by the whole part of their length, four buckets in turn.
+    std::vector<std::uint32_t> Buckets[4];
 };
 
 // The cells of the field written [a rectangle inside the area].
