@@ -240,7 +240,9 @@ public:
     // are left out, and when none is left the answer is NoPath with every
     // cell unreached. The other options must keep their defaults [else
     // RefusedOptions]. Found otherwise, with Records the cells settled.
-    // Memory: 9 bytes per cell of the area, kept for the next field.
+    // Distances are exact on areas of side 1024 or less, and within
+    // side^4 / 2^62 of the least beyond, as Optimal's lengths. Memory: 13
+    // bytes per cell of the area, kept for the next field.
     SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
                        const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 

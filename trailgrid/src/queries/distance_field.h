@@ -14,10 +14,13 @@
 // What a field keeps from call to call: a Searcher owns one, and it grows
 // with the largest area it served.
 struct FieldScratch {
-    // Per cell: straight steps in the high half, diagonal in the low;
-    // all ones where no way is known yet.
-    std::vector<std::uint64_t> Steps;
+    // Per cell: the fixed-point length of its shortest way known (all
+    // ones: none yet) and that way's diagonal steps.
+    std::vector<std::uint64_t> Keys;
+    std::vector<std::uint32_t> Diagonals;
     std::vector<std::uint8_t> Flow;
+    // The cells given a way, to be reset before the next field.
+    std::vector<std::uint32_t> Touched;
     // Cells by the whole part of their length, four buckets in turn.
     std::vector<std::uint32_t> Buckets[4];
 };
