@@ -113,6 +113,12 @@ void RunClosest(const Workload& w, const QueryModeOptions& o, Checker& check, st
         const bool joined = w.Regions.Connected(s.X, s.Y, g.X, g.Y);
         if (joined != (answer.Result == SearchResult::Found)) check.Fault(where + ": found and reachable disagree");
         if (answer.Result == SearchResult::Found) continue;
+        // What the partial answer costs beside a plain search to its cell.
+        check.Run.PartialMicroseconds += times.back();
+        SearchOptions plain;
+        plain.Rule = o.Rule;
+        const trailgrid::Query toCell{s.X, s.Y, answer.Reached.X, answer.Reached.Y};
+        check.Run.PlainMicroseconds += Timed([&] { searcher.Find(toCell, plain, nullptr); });
         // No cell of the start's region lies nearer to the goal.
         const OctileCost reached = OctileBetween(answer.Reached, g);
         for (std::int32_t y = 0; y < w.Cells.Height; ++y)
@@ -297,6 +303,9 @@ void WriteQueryModeTable(std::ostream& out, const Workload& workload, const Quer
         << " other\n  median " << std::fixed << std::setprecision(1) << run.MedianMicroseconds << " us, total "
         << std::setprecision(2) << run.TotalMilliseconds << " ms, " << run.Records << " records, " << run.Faults
         << " faults\n";
+    if (run.PlainMicroseconds > 0)
+        out << "  partial answers " << std::setprecision(2) << run.PartialMicroseconds / run.PlainMicroseconds
+            << " x the time of plain searches to their cells\n";
     out.unsetf(std::ios::floatfield);
 }
 
@@ -313,6 +322,7 @@ void WriteQueryModeJson(std::ostream& out, const Workload& workload, const Query
         << (options.Budget == SearchOptions::NoRecordLimit ? std::string("null") : std::to_string(options.Budget))
         << ", \"answers\": " << run.Answers << ", \"found\": " << run.Found << ", \"partial\": " << run.Partial
         << ", \"over_budget\": " << run.Exceeded << ", \"other\": " << run.NoPath << ", \"records\": " << run.Records
+        << ", \"partial_us\": " << run.PartialMicroseconds << ", \"plain_us\": " << run.PlainMicroseconds
         << ", \"median_us\": " << run.MedianMicroseconds << ", \"total_ms\": " << run.TotalMilliseconds
         << ", \"faults\": " << run.Faults << "}\n";
 }

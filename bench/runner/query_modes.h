@@ -38,6 +38,10 @@ struct QueryModeRun {
     std::int64_t Records = 0;
     double MedianMicroseconds = 0;
     double TotalMilliseconds = 0;
+    // closest: the time of the partial answers, and of plain searches from
+    // their starts to the cells they reached.
+    double PartialMicroseconds = 0;
+    double PlainMicroseconds = 0;
 };
 
 // Runs the mode over the workload's queries (field: one field per distinct
