@@ -102,16 +102,20 @@ constexpr MoveTable MovesUnder(bool strict) {
     return table;
 }
 
-constexpr MoveTable CornerMoves = MovesUnder(false);
-constexpr MoveTable StrictMoves = MovesUnder(true);
+// NB: made at load, not as constants, which may exceed clang's default
+// limit of constant evaluation steps.
+const MoveTable CornerMoves = MovesUnder(false);
+const MoveTable StrictMoves = MovesUnder(true);
 
 // The bucket of a way: the whole part of its length. NB: a step costs at
 // least 1, so no cell improves another of its own bucket: a bucket's cells
 // are final when it is taken, in any order (Dial's buckets of the least
 // step's width), and a step leads at most two buckets on, so four rotate.
+// NB: a side is a power of two but for areas made with a warning, whose
+// cells' rows are found by division.
+template <bool PowerOfTwo>
 void Spread(const AreaView& area, const MoveTable& table, const Scale& scale, std::uint64_t farthest,
             FieldScratch& scratch, std::int64_t& records) {
-    // Sides are powers of two.
     const std::int64_t side = area.Side;
     const int shift = std::countr_zero(static_cast<std::uint32_t>(side));
     std::uint64_t* keys = scratch.Keys.data();
@@ -134,8 +138,8 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale& scale, st
             if ((here >> scale.Bits) != at || (flow[cell] & Expanded)) continue;
             flow[cell] |= Expanded;
             ++records;
-            const auto x = static_cast<std::int32_t>(cell & (side - 1));
-            const auto y = static_cast<std::int32_t>(cell >> shift);
+            const auto x = static_cast<std::int32_t>(PowerOfTwo ? cell & (side - 1) : cell % side);
+            const auto y = static_cast<std::int32_t>(PowerOfTwo ? cell >> shift : cell / side);
             const std::uint32_t diagonal = diagonals[cell];
             const unsigned back = flow[cell] & 0xFu;
             for (unsigned moves = table.Moves[back][Around(area, x, y)]; moves != 0; moves &= moves - 1) {
@@ -193,8 +197,11 @@ void FillField(const AreaView& area, trailgrid::CornerRule rule, const PathPoint
     // within it, flow included.
     const double scaled = std::ldexp(maxDistance + 2, scale.Bits);
     const std::uint64_t farthest = scaled >= 0x1p63 ? Unreached - 1 : static_cast<std::uint64_t>(scaled);
-    Spread(area, rule == trailgrid::CornerRule::Strict ? StrictMoves : CornerMoves, scale, farthest, scratch,
-           records);
+    const MoveTable& moves = rule == trailgrid::CornerRule::Strict ? StrictMoves : CornerMoves;
+    if (std::has_single_bit(static_cast<std::uint32_t>(area.Side)))
+        Spread<true>(area, moves, scale, farthest, scratch, records);
+    else
+        Spread<false>(area, moves, scale, farthest, scratch, records);
     const double far = std::numeric_limits<double>::infinity();
     for (std::int32_t row = 0; row < rectangle.Height; ++row) {
         const std::size_t from = static_cast<std::size_t>(rectangle.Y + row) * static_cast<std::size_t>(area.Side) +

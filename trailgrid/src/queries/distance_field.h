@@ -11,6 +11,9 @@
 #include "area/area_view.h"
 #include "trailgrid/searcher.h"
 
+// Cells are numbered in 32 bits.
+constexpr std::int32_t LargestFieldSide = 65528;
+
 // What a field keeps from call to call: a Searcher owns one, and it grows
 // with the largest area it served.
 struct FieldScratch {
@@ -35,7 +38,8 @@ struct FieldRectangle {
 
 // Fills distances and flow (either may be null) over rectangle, row by row,
 // from sources [free inner cells, count 1 or more] under rule, out to
-// maxDistance. records receives the cells settled. May throw std::bad_alloc.
+// maxDistance, on an area of LargestFieldSide or less. records receives the
+// cells settled. May throw std::bad_alloc.
 void FillField(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* sources, std::size_t count,
                double maxDistance, const FieldRectangle& rectangle, FieldScratch& scratch, double* distances,
                std::uint8_t* flow, std::int64_t& records);

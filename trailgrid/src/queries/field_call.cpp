@@ -44,6 +44,9 @@ SearchAnswer MakeField(TrailgridArea* area, const PathPoint* sources, std::size_
     if (!sources || count == 0) return Answered(SearchResult::RefusedEndpoints);
     for (std::size_t i = 0; i < count; ++i)
         if (!InInnerArea(sources[i].X, sources[i].Y, side)) return Answered(SearchResult::RefusedEndpoints);
+    // NB: beyond this side the cells' numbers would pass 32 bits; the
+    // 13 bytes per cell of such an area are past any memory anyway.
+    if (side > LargestFieldSide) return Answered(SearchResult::OutOfMemory);
     const AreaView view = ViewOf(area);
     try {
         std::vector<PathPoint> free;

@@ -95,14 +95,14 @@ TEST(Closest, MatchesTheReferenceOnRandomAreas) {
         int Areas;
         int Queries;
     };
-    const Case cases[] = {{16, 60, 12}, {32, 30, 10}, {64, 16, 6}, {128, 6, 4}, {256, 3, 3}, {512, 2, 2}};
+    const Case cases[] = {{16, 60, 12}, {24, 10, 10}, {32, 30, 10}, {64, 16, 6}, {128, 6, 4}, {256, 3, 3}, {512, 2, 2}};
     const double wallChances[] = {0.0, 0.1, 0.25, 0.4, 0.5, 0.6};
     std::uint32_t seed = 1;
     for (const Case& c : cases)
         for (int a = 0; a < c.Areas; ++a, ++seed) {
             const double chance = wallChances[seed % 6];
             const Grid grid = RandomWalls(c.Side, chance, seed);
-            const OwnedArea area(grid);
+            const OwnedArea area = AreaOf(grid);
             trailgrid::Searcher searcher(area.Handle());
             std::mt19937 random(seed);
             std::uniform_int_distribution<std::int32_t> inner(1, c.Side - 2);

@@ -107,14 +107,15 @@ TEST(Field, MatchesTheReferenceOnRandomAreas) {
         std::int32_t Side;
         int Areas;
     };
-    const Case cases[] = {{16, 30}, {32, 16}, {64, 8}, {128, 4}, {512, 1}};
+    // 24 and 40: sides that are no power of two, which areas take with a warning.
+    const Case cases[] = {{16, 30}, {24, 10}, {32, 16}, {40, 6}, {64, 8}, {128, 4}, {512, 1}};
     const double wallChances[] = {0.0, 0.15, 0.3, 0.45, 0.6};
     std::uint32_t seed = 1;
     for (const Case& c : cases)
         for (int a = 0; a < c.Areas; ++a, ++seed) {
             const double chance = wallChances[seed % 5];
             const Grid grid = RandomWalls(c.Side, chance, seed);
-            const OwnedArea area(grid);
+            const OwnedArea area = AreaOf(grid);
             trailgrid::Searcher searcher(area.Handle());
             std::mt19937 random(seed);
             std::uniform_int_distribution<std::int32_t> inner(1, c.Side - 2);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "checks/grid.h"
+#include "checks/owned_area.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
+#include "support/message_recorder.h"
 #include "support/octile_costs.h"
 #include "trailgrid/searcher.h"
 
@@ -33,6 +35,18 @@ inline OctileCost CheckedCost(const Grid& cells, trailgrid::CornerRule rule, con
     const OctileCost cost{check.StraightSteps, check.DiagonalSteps};
     EXPECT_EQ(length, OctileLength(cost)) << where;
     return cost;
+}
+
+// An area of cells [square]; a side that is no power of two is taken with
+// CreateArea's warning, which this asserts.
+inline OwnedArea AreaOf(const Grid& cells) {
+    const MessageRecorder recorder;
+    OwnedArea area(cells);
+    const bool powerOfTwo = (cells.Width & (cells.Width - 1)) == 0;
+    const std::vector<MessageRecorder::Message> expected =
+        powerOfTwo ? std::vector<MessageRecorder::Message>{} : std::vector{NotPowerOfTwoMessage};
+    EXPECT_EQ(recorder.messages, expected) << "side " << cells.Width;
+    return area;
 }
 
 #endif
