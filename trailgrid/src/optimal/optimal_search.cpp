@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -490,6 +491,10 @@ SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule r
                                    OptimalContext& context, PathList* path, bool everyCell, double* length,
                                    std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached) {
     const PathPoint start{startX, startY};
+    // No budget: the loop without its check.
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                    nullptr, reached, nullptr);
     return FindUnderRule<true>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
                                &bounds, reached, nullptr);
 }
@@ -499,6 +504,9 @@ SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerR
                                         OptimalContext& context, PathList* path, bool everyCell, double* length,
                                         std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached,
                                         std::size_t* source) {
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length,
+                                    records, nullptr, reached, source);
     return FindUnderRule<true>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length, records,
                                &bounds, reached, source);
 }
