@@ -97,8 +97,8 @@ void RunClosest(const Workload& w, const QueryModeOptions& o, Checker& check, st
     options.ClosestIfUnreachable = true;
     PathList path;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
-        const PathPoint s{w.Queries[i].StartX + w.Offset, w.Queries[i].StartY + w.Offset};
-        const PathPoint g{w.Queries[i].GoalX + w.Offset, w.Queries[i].GoalY + w.Offset};
+        const PathPoint s{w.Queries[i].StartX + w.Where.Offset, w.Queries[i].StartY + w.Where.Offset};
+        const PathPoint g{w.Queries[i].GoalX + w.Where.Offset, w.Queries[i].GoalY + w.Where.Offset};
         const trailgrid::Query q{s.X, s.Y, g.X, g.Y};
         SearchAnswer answer;
         times.push_back(Timed([&] { answer = searcher.Find(q, options, &path); }));
@@ -152,9 +152,9 @@ void RunNearest(const Workload& w, const QueryModeOptions& o, Checker& check, st
     PathList path;
     std::vector<PathPoint> goals;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
-        const PathPoint s{w.Queries[i].StartX + w.Offset, w.Queries[i].StartY + w.Offset};
+        const PathPoint s{w.Queries[i].StartX + w.Where.Offset, w.Queries[i].StartY + w.Where.Offset};
         // The scenario's goal and K - 1 free cells drawn at random.
-        goals.assign(1, PathPoint{w.Queries[i].GoalX + w.Offset, w.Queries[i].GoalY + w.Offset});
+        goals.assign(1, PathPoint{w.Queries[i].GoalX + w.Where.Offset, w.Queries[i].GoalY + w.Where.Offset});
         while (static_cast<std::int64_t>(goals.size()) < o.Goals) goals.push_back(free[pick(random)]);
         SearchAnswer answer;
         times.push_back(Timed([&] { answer = searcher.FindNearest(s, goals.data(), goals.size(), options, &path); }));
@@ -183,26 +183,26 @@ void RunFields(const Workload& w, const QueryModeOptions& o, Checker& check, std
     SearchOptions options;
     options.Rule = o.Rule;
     // The map's own cells, as a caller with a map in a larger area asks.
-    const trailgrid::FieldBounds bounds{std::numeric_limits<double>::infinity(), w.Offset, w.Offset, w.MapWidth,
+    const trailgrid::FieldBounds bounds{std::numeric_limits<double>::infinity(), w.Where.Offset, w.Where.Offset, w.MapWidth,
                                         w.MapHeight};
     const std::size_t cells = static_cast<std::size_t>(w.MapWidth) * static_cast<std::size_t>(w.MapHeight);
     const auto in = [&w](std::int32_t x, std::int32_t y) {
-        return static_cast<std::size_t>(y - w.Offset) * static_cast<std::size_t>(w.MapWidth) +
-               static_cast<std::size_t>(x - w.Offset);
+        return static_cast<std::size_t>(y - w.Where.Offset) * static_cast<std::size_t>(w.MapWidth) +
+               static_cast<std::size_t>(x - w.Where.Offset);
     };
     std::vector<double> distances(cells);
     std::vector<std::uint8_t> flow(cells);
     std::set<std::pair<std::int32_t, std::int32_t>> done;
     std::int64_t fields = 0;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
-        const PathPoint s{w.Queries[i].StartX + w.Offset, w.Queries[i].StartY + w.Offset};
+        const PathPoint s{w.Queries[i].StartX + w.Where.Offset, w.Queries[i].StartY + w.Where.Offset};
         if (!done.insert({s.X, s.Y}).second) continue;
         SearchAnswer answer;
         times.push_back(Timed([&] {
             answer = searcher.Field(&s, 1, options, bounds, distances.data(), flow.data(), cells);
         }));
         Count(check.Run, answer);
-        const PathPoint g{w.Queries[i].GoalX + w.Offset, w.Queries[i].GoalY + w.Offset};
+        const PathPoint g{w.Queries[i].GoalX + w.Where.Offset, w.Queries[i].GoalY + w.Where.Offset};
         const std::string where = "field from (" + std::to_string(s.X) + ", " + std::to_string(s.Y) + ")";
         if (answer.Result != SearchResult::Found) {
             check.Fault(where + ": answer " + std::to_string(static_cast<int>(answer.Result)));
@@ -217,8 +217,8 @@ void RunFields(const Workload& w, const QueryModeOptions& o, Checker& check, std
         if (fields++ >= ReferenceChecks) continue;
         const OctileCosts least = CheapestOctileCosts(w.Cells, s, StepRule(o.Rule));
         bool same = true;
-        for (std::int32_t y = w.Offset; same && y < w.Offset + w.MapHeight; ++y)
-            for (std::int32_t x = w.Offset; same && x < w.Offset + w.MapWidth; ++x) {
+        for (std::int32_t y = w.Where.Offset; same && y < w.Where.Offset + w.MapHeight; ++y)
+            for (std::int32_t x = w.Where.Offset; same && x < w.Where.Offset + w.MapWidth; ++x) {
                 const std::size_t at = w.Cells.Index(x, y);
                 const double reference =
                     least.Reached[at] ? OctileLength(least.Cost[at]) : std::numeric_limits<double>::infinity();
@@ -237,8 +237,8 @@ void RunBudget(const Workload& w, const QueryModeOptions& o, Checker& check, std
     PathList path;
     PathList whole;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
-        const PathPoint s{w.Queries[i].StartX + w.Offset, w.Queries[i].StartY + w.Offset};
-        const PathPoint g{w.Queries[i].GoalX + w.Offset, w.Queries[i].GoalY + w.Offset};
+        const PathPoint s{w.Queries[i].StartX + w.Where.Offset, w.Queries[i].StartY + w.Where.Offset};
+        const PathPoint g{w.Queries[i].GoalX + w.Where.Offset, w.Queries[i].GoalY + w.Where.Offset};
         const trailgrid::Query q{s.X, s.Y, g.X, g.Y};
         SearchAnswer answer;
         times.push_back(Timed([&] { answer = searcher.Find(q, options, &path); }));

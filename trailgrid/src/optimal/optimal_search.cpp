@@ -34,34 +34,97 @@ constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
     return bits[(dy + 1) * 3 + (dx + 1)];
 }
 
-// NB: costs are fixed point, a straight step 2^k and a diagonal one
-// round(2^k sqrt 2), with k chosen so that no cost of a side^2-step path
-// overflows. Two octile lengths a + b sqrt 2 of such paths differ by at
-// least 1 / (2.5 side^2), while the rounding moves a cost by at most
-// side^2 / 2 units: for sides up to 1024 (k = 42) the order is exact.
+// NB: costs are fixed point, a straight step S = 2^k and a diagonal one D
+// within 1 of 2^k sqrt 2, so a + b sqrt 2 costs C = a S + b D. Why the
+// order is exact: a least path visits a cell once, so it has a + b < M =
+// side^2 steps. For two such paths with s = a - a', d = b - b' not both 0,
+// |s + d sqrt 2| = |s^2 - 2 d^2| / |s - d sqrt 2| >= 1 / ((1 + sqrt 2) M),
+// as s^2 - 2 d^2 is a nonzero integer; and C - C' = 2^k (s + d sqrt 2) +
+// d (D - 2^k sqrt 2), whose second term is below M in size. With 2^k >=
+// 2.5 M^2 the first term wins, so C orders such paths as their lengths do,
+// and A* over C (whose estimate is consistent for any S <= D <= 2 S) finds
+// a least one. Both scales have 2^k >= 4 M^2: 64 bits with k = 62 -
+// 2 bits(side - 1) up to side 1024 (its D, rounded through a double, errs
+// by more than 1 only where 2^k is thousands of times 4 M^2), and 128 bits
+// with k = 4 bits(side - 1) + 2 up to side 2^20, where a cost still has
+// room for 2^5 times side^2 steps.
+template <class Cost>
 struct Scale {
-    std::uint64_t Straight;
-    std::uint64_t Diagonal;
+    Cost Straight;
+    Cost Diagonal;
     int StraightBits;  // Straight is 2^StraightBits
+    int DepthBits;     // an entry's Depth is G >> DepthBits (31 for 64 bits)
 };
 
-Scale ScaleFor(std::int32_t side) {
-    const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
-    const int k = 62 - 2 * bits;
-    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+constexpr std::int32_t NarrowSides = 1024;
+constexpr std::int32_t WideSides = 1 << 20;
+
+int SideBits(std::int32_t side) { return static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1))); }
+
+Scale<std::uint64_t> NarrowScale(std::int32_t side) {
+    const int k = 62 - 2 * SideBits(side);
+    return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k, 31};
+}
+
+// floor(sqrt 2 x 2^126), and the check that it is: its square is at most
+// 2^253 and the next number's is more.
+constexpr WideCost Sqrt2Wide = WideCost{0x5a827999fcef3242u} << 64 | WideCost{0x2cbec4d9baa55f4fu};
+
+struct Square256 {
+    WideCost High;
+    WideCost Low;
+};
+
+constexpr Square256 SquareOf(WideCost v) {
+    const auto hi = static_cast<std::uint64_t>(v >> 64);
+    const auto lo = static_cast<std::uint64_t>(v);
+    const WideCost middle = WideCost{hi} * lo;  // counted twice: at 2^65
+    Square256 r{WideCost{hi} * hi, WideCost{lo} * lo};
+    const WideCost middleLow = middle << 65;
+    r.Low += middleLow;
+    if (r.Low < middleLow) ++r.High;
+    r.High += middle >> 63;
+    return r;
+}
+
+constexpr bool AtMost2To253(Square256 v) { return v.High < (WideCost{1} << 125) || (v.High == (WideCost{1} << 125) && v.Low == 0); }
+static_assert(AtMost2To253(SquareOf(Sqrt2Wide)) && !AtMost2To253(SquareOf(Sqrt2Wide + 1)));
+
+// D = floor(2^k sqrt 2), since floor(floor(x 2^126) / 2^j) = floor(x 2^(126 - j)).
+// Depth keeps 30 bits of the largest costs.
+Scale<WideCost> WideScale(std::int32_t side) {
+    const int bits = SideBits(side);
+    const int k = 4 * bits + 2;
+    return {WideCost{1} << k, Sqrt2Wide >> (126 - k), k, k + 2 * bits - 26};
+}
+
+Scale<std::uint64_t> ScaleFor(std::int32_t side, std::uint64_t) { return NarrowScale(side); }
+Scale<WideCost> ScaleFor(std::int32_t side, WideCost) { return WideScale(side); }
+
+// Record numbers are 32 bits wide.
+constexpr std::size_t MostRecords = std::size_t{0xFFFFFFFFu};
+
+// Room for one more record. Only the wide searches can reach the limit:
+// an area of side 1024 has fewer cells. May throw std::bad_alloc.
+template <class Cost>
+[[gnu::noinline]] void GrowRecords(std::vector<OptimalRecord<Cost>>& records) {
+    if (records.size() >= MostRecords) throw std::bad_alloc();
+    records.reserve(std::min(MostRecords, std::max<std::size_t>(64, 2 * records.capacity())));
 }
 
 // The steps a diagonal jump may take while its f rises, at the least.
 constexpr std::int32_t MinimumSlack = 8;
 
-template <bool Strict>
+template <bool Strict, class Cost>
 struct Search {
     const AreaView& Area;
-    OptimalContext& Context;
+    // NB: the whole context, not its scratch and table apart: one pointer
+    // less for the loop to keep.
+    OptimalContext& Whole;
     std::int32_t GoalX;
     std::int32_t GoalY;
-    Scale Costs;
-    std::uint64_t StartEstimate = 0;
+    Scale<Cost> Costs;
+    Cost StartEstimate = 0;
     // NB: on open maps a quarter to a third of the diagonal steps lie past the
     // f of the goal, out where the diagonal heads away from it. So once its
     // f rises, the jump goes on for Slack steps only and then leaves a jump
@@ -71,11 +134,18 @@ struct Search {
     // only adds records.
     std::int32_t Slack = MinimumSlack;
 
+    [[gnu::always_inline]] OptimalScratch<Cost>& Scratch() const {
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return Whole.Narrow;
+        else
+            return Whole.Wide;
+    }
+
     [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
 
-    [[gnu::always_inline]] std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
-        const auto dx = static_cast<std::uint64_t>(std::abs(x - GoalX));
-        const auto dy = static_cast<std::uint64_t>(std::abs(y - GoalY));
+    [[gnu::always_inline]] Cost Estimate(std::int32_t x, std::int32_t y) const {
+        const auto dx = static_cast<Cost>(std::abs(x - GoalX));
+        const auto dy = static_cast<Cost>(std::abs(y - GoalY));
         return dx < dy ? dx * Costs.Diagonal + (dy - dx) * Costs.Straight
                        : dy * Costs.Diagonal + (dx - dy) * Costs.Straight;
     }
@@ -168,18 +238,29 @@ struct Search {
         }
     }
 
-    [[gnu::always_inline]] OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
-        return OpenEntry{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+    [[gnu::always_inline]] OpenEntry<Cost> Entry(Cost g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+        else
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> Costs.DepthBits)};
+    }
+
+    [[gnu::always_inline]] void NewRecord(const OptimalRecord<Cost>& record) {
+        if constexpr (sizeof(Cost) > sizeof(std::uint64_t)) {
+            if (Scratch().Records.size() == Scratch().Records.capacity()) [[unlikely]]
+                GrowRecords(Scratch().Records);
+        }
+        Scratch().Records.push_back(record);
     }
 
     // A way to (x, y) of cost g from record parent, arriving by direction
     // bit arrival. May throw std::bad_alloc.
-    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
-        std::vector<OptimalRecord>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
-        if (NamesRecord(Context.Table, slot)) {
+    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, Cost g, std::uint16_t arrival) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
-            OptimalRecord& r = records[held];
+            OptimalRecord<Cost>& r = records[held];
             if (g > r.G) return;
             if (g == r.G) {
                 // An equally short way by another direction: its jumps may
@@ -187,20 +268,20 @@ struct Search {
                 if ((r.Pending | r.Expanded) & arrival) return;
                 const bool queued = r.Pending != 0;
                 r.Pending |= arrival;
-                if (!queued) PushOpen(Context.Open, Entry(g, x, y, held));
+                if (!queued) PushOpen(Scratch().Open, Entry(g, x, y, held));
                 return;
             }
             r.G = g;
             r.Parent = parent;
             r.Pending = arrival;
             r.Expanded = 0;
-            PushOpen(Context.Open, Entry(g, x, y, held));
+            PushOpen(Scratch().Open, Entry(g, x, y, held));
             return;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
-        records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
-        slot = SlotFor(Context.Table, index);
-        PushOpen(Context.Open, Entry(g, x, y, index));
+        NewRecord(OptimalRecord<Cost>{g, x, y, parent, arrival, 0});
+        slot = SlotFor(Whole.Table, index);
+        PushOpen(Scratch().Open, Entry(g, x, y, index));
     }
 
     // A way to the cell (x, y) that a diagonal jump passes, to be expanded
@@ -209,12 +290,12 @@ struct Search {
     // the way (queueing the cell for a new direction) and none is returned.
     // May throw std::bad_alloc.
     [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
-                                                             std::uint64_t g, std::uint16_t arrival) {
-        std::vector<OptimalRecord>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
-        if (NamesRecord(Context.Table, slot)) {
+                                                             Cost g, std::uint16_t arrival) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
-            OptimalRecord& r = records[held];
+            OptimalRecord<Cost>& r = records[held];
             if (g >= r.G) {
                 Reach(parent, x, y, g, arrival);
                 return std::nullopt;
@@ -226,8 +307,8 @@ struct Search {
             return held;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
-        records.push_back(OptimalRecord{g, x, y, parent, 0, arrival});
-        slot = SlotFor(Context.Table, index);
+        NewRecord(OptimalRecord<Cost>{g, x, y, parent, 0, arrival});
+        slot = SlotFor(Whole.Table, index);
         return index;
     }
 
@@ -237,8 +318,7 @@ struct Search {
     // on), rather than queued and jumped from again: the same jumps, once,
     // and no trip through the open list. A cheaper way found later reopens
     // it like any record. May throw std::bad_alloc.
-    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, std::uint64_t g,
-                                         int d) {
+    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, Cost g, int d) {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         const auto arrival = static_cast<std::uint16_t>(1u << d);
@@ -250,7 +330,7 @@ struct Search {
             std::int32_t columnJump = 0;
             const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
             if (stop == Stop::Refused) return;
-            g += static_cast<std::uint64_t>(std::abs(x - fromX)) * Costs.Diagonal;
+            g += static_cast<Cost>(std::abs(x - fromX)) * Costs.Diagonal;
             if (stop == Stop::AtPoint) {
                 Reach(from, x, y, g, arrival);
                 return;
@@ -258,10 +338,10 @@ struct Search {
             const std::optional<std::uint32_t> passed = Pass(from, x, y, g, arrival);
             if (!passed) return;
             if (rowJump != 0)
-                Reach(*passed, rowJump, y, g + static_cast<std::uint64_t>(std::abs(rowJump - x)) * Costs.Straight,
+                Reach(*passed, rowJump, y, g + static_cast<Cost>(std::abs(rowJump - x)) * Costs.Straight,
                       MoveBit(dx, 0));
             if (columnJump != 0)
-                Reach(*passed, x, columnJump, g + static_cast<std::uint64_t>(std::abs(columnJump - y)) * Costs.Straight,
+                Reach(*passed, x, columnJump, g + static_cast<Cost>(std::abs(columnJump - y)) * Costs.Straight,
                       MoveBit(0, dy));
             from = *passed;
         }
@@ -269,10 +349,10 @@ struct Search {
 
     // May throw std::bad_alloc.
     [[gnu::always_inline]] void Expand(std::uint32_t index) {
-        OptimalRecord& r = Context.Records[index];
+        OptimalRecord<Cost>& r = Scratch().Records[index];
         const std::int32_t x = r.X;
         const std::int32_t y = r.Y;
-        const std::uint64_t g = r.G;
+        const Cost g = r.G;
         const std::uint16_t arrivals = r.Pending;
         r.Expanded |= arrivals;
         r.Pending = 0;
@@ -292,7 +372,7 @@ struct Search {
             }
             std::int32_t jx = x, jy = y;
             if (!JumpStraight(jx, jy, dx, dy)) continue;
-            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) + std::abs(jy - y));
+            const auto steps = static_cast<Cost>(std::abs(jx - x) + std::abs(jy - y));
             Reach(index, jx, jy, g + steps * Costs.Straight, static_cast<std::uint16_t>(1u << d));
         }
     }
@@ -302,11 +382,11 @@ struct Search {
 // out; none when no path leads there. Bounded, it stops (stopped set) before
 // the next record once more than limit records exist. NB: a compile-time
 // switch, so that the unbounded search keeps its loop as it was.
-template <bool Bounded, bool Strict>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict>& search,
+template <bool Bounded, bool Strict, class Cost>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost>& search,
                                                                            [[maybe_unused]] std::size_t limit,
                                                                            [[maybe_unused]] bool& stopped) {
-    OptimalContext& context = search.Context;
+    OptimalScratch<Cost>& context = search.Scratch();
     for (;;) {
         if constexpr (Bounded) {
             if (context.Records.size() > limit) {
@@ -315,12 +395,13 @@ template <bool Bounded, bool Strict>
             }
         }
         if (context.Open.empty()) break;
-        const OpenEntry top = PopOpen(context.Open);
-        const OptimalRecord& r = context.Records[top.Record];
+        const OpenEntry<Cost> top = PopOpen(context.Open);
+        const OptimalRecord<Cost>& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
         if (r.X == search.GoalX && r.Y == search.GoalY) return top.Record;
-        const std::uint64_t detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
-        search.Slack = static_cast<std::int32_t>(std::clamp<std::uint64_t>(detour, MinimumSlack, 1u << 30));
+        const Cost detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
+        search.Slack = detour > Cost{1u << 30} ? std::int32_t{1} << 30
+                                                : std::max(MinimumSlack, static_cast<std::int32_t>(detour));
         search.Expand(top.Record);
     }
     return std::nullopt;
@@ -336,11 +417,12 @@ struct Steps {
     std::int64_t Diagonal = 0;
 };
 
-Steps StepsOf(const OptimalContext& context, std::uint32_t goal) {
+template <class Cost>
+Steps StepsOf(const OptimalScratch<Cost>& context, std::uint32_t goal) {
     Steps steps;
     for (std::uint32_t at = goal; context.Records[at].Parent != at; at = context.Records[at].Parent) {
-        const OptimalRecord& to = context.Records[at];
-        const OptimalRecord& from = context.Records[to.Parent];
+        const OptimalRecord<Cost>& to = context.Records[at];
+        const OptimalRecord<Cost>& from = context.Records[to.Parent];
         const std::int32_t dx = std::abs(to.X - from.X);
         const std::int32_t dy = std::abs(to.Y - from.Y);
         if (dx != 0 && dy != 0) steps.Diagonal += dx;
@@ -352,8 +434,9 @@ Steps StepsOf(const OptimalContext& context, std::uint32_t goal) {
 // Puts the turning points of the chain from the goal's record into the
 // empty path. NB: a jump point passed straight through is no turn, so the
 // chain is read from turn to turn. May throw std::bad_alloc.
-void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path) {
-    const std::vector<OptimalRecord>& records = context.Records;
+template <class Cost>
+void ReadBack(const OptimalScratch<Cost>& context, std::uint32_t goal, PathList& path) {
+    const std::vector<OptimalRecord<Cost>>& records = context.Records;
     ReadBackChain(
         path, goal, [&records](std::uint32_t at) { return PathPoint{records[at].X, records[at].Y}; },
         [&records](std::uint32_t at) -> std::optional<std::uint32_t> {
@@ -362,7 +445,7 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
             const std::int32_t dx = Sign(records[at].X - records[from].X);
             const std::int32_t dy = Sign(records[at].Y - records[from].Y);
             while (records[from].Parent != from) {
-                const OptimalRecord& before = records[records[from].Parent];
+                const OptimalRecord<Cost>& before = records[records[from].Parent];
                 if (Sign(records[from].X - before.X) != dx || Sign(records[from].Y - before.Y) != dy) break;
                 from = records[from].Parent;
             }
@@ -372,13 +455,14 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
 
 // The record nearest to the goal in the octile measure (the walls
 // ignored); of equally near ones the cheapest, then the least y, then x.
-std::uint32_t NearestRecord(const OptimalContext& context, std::int32_t goalX, std::int32_t goalY) {
+template <class Cost>
+std::uint32_t NearestRecord(const OptimalScratch<Cost>& context, std::int32_t goalX, std::int32_t goalY) {
     std::uint32_t best = 0;
     OctileDistance bestDistance = OctileBetween(context.Records[0].X, context.Records[0].Y, goalX, goalY);
     for (std::uint32_t i = 1; i < context.Records.size(); ++i) {
-        const OptimalRecord& r = context.Records[i];
+        const OptimalRecord<Cost>& r = context.Records[i];
         const OctileDistance distance = OctileBetween(r.X, r.Y, goalX, goalY);
-        const OptimalRecord& b = context.Records[best];
+        const OptimalRecord<Cost>& b = context.Records[best];
         const bool nearer = OctileLess(distance, bestDistance) ||
                             (distance == bestDistance &&
                              (r.G < b.G || (r.G == b.G && (r.Y < b.Y || (r.Y == b.Y && r.X < b.X)))));
@@ -392,7 +476,8 @@ std::uint32_t NearestRecord(const OptimalContext& context, std::int32_t goalX, s
 
 // The path and length of the chain that ends at record end.
 // May throw std::bad_alloc.
-void Answer(const OptimalContext& context, std::uint32_t end, std::int32_t startX, std::int32_t startY,
+template <class Cost>
+void Answer(const OptimalScratch<Cost>& context, std::uint32_t end, std::int32_t startX, std::int32_t startY,
             PathList* path, bool everyCell, double* length) {
     if (path) {
         ReadBack(context, end, *path);
@@ -405,21 +490,23 @@ void Answer(const OptimalContext& context, std::uint32_t end, std::int32_t start
 }
 
 // The start of the chain that ends at record end.
-std::uint32_t ChainStart(const OptimalContext& context, std::uint32_t end) {
+template <class Cost>
+std::uint32_t ChainStart(const OptimalScratch<Cost>& context, std::uint32_t end) {
     while (context.Records[end].Parent != end) end = context.Records[end].Parent;
     return end;
 }
 
 // Searches from the nearest of starts [count 1 or more, free inner cells];
 // source, when given, receives the index in starts of the path's start.
-template <bool Bounded, bool Strict>
+template <bool Bounded, bool Strict, class Cost>
 SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t count, std::int32_t goalX,
-                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length,
-                   const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
+                  std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length,
+                  const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
+    Search<Strict, Cost> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
-    PrepareNodeTable(context.Table, area.Side);
-    Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
+    PrepareNodeTable(whole.Table, area.Side);
     search.StartEstimate = search.Estimate(starts[0].X, starts[0].Y);
     // NB: start i's record is the i-th of those made, unless a start
     // repeats an earlier one: records of starts name them through seeds.
@@ -459,28 +546,73 @@ SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, con
     if (count == 0 || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
     for (std::size_t i = 0; i < count; ++i)
         if (WallAt(area, starts[i].X, starts[i].Y)) return SearchResult::NoPath;
+    if (area.Side > WideSides) return SearchResult::CostOverflow;
+    const bool narrow = area.Side <= NarrowSides;
+    const bool strict = rule == trailgrid::CornerRule::Strict;
     SearchResult outcome;
     try {
-        outcome = rule == trailgrid::CornerRule::Strict
-                      ? Find<Bounded, true>(area, starts, count, goalX, goalY, context, path, everyCell, length,
-                                            bounds, reached, source)
-                      : Find<Bounded, false>(area, starts, count, goalX, goalY, context, path, everyCell, length,
-                                             bounds, reached, source);
+        const auto find = [&](auto cost) {
+            using Cost = decltype(cost);
+            return strict ? Find<Bounded, true, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                      length, bounds, reached, source)
+                          : Find<Bounded, false, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                       length, bounds, reached, source);
+        };
+        outcome = narrow ? find(std::uint64_t{}) : find(WideCost{});
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;
         outcome = SearchResult::OutOfMemory;
     }
-    if (records) *records = static_cast<std::int64_t>(context.Records.size());
+    if (records)
+        *records = static_cast<std::int64_t>(narrow ? context.Narrow.Records.size() : context.Wide.Records.size());
     return outcome;
+}
+
+template <bool Strict, class Cost>
+void BeginSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(whole.Table, area.Side);
+    search.Reach(0, slices.Start.X, slices.Start.Y, 0, StartArrival);
+}
+
+// NB: a slice stops where the one-call search checks its budget, before
+// an expansion, and the search's whole state is its context (Slack is set
+// afresh from each record taken), so slices of any size take the records
+// in the one-call order and give its answer.
+template <bool Strict, class Cost>
+std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole,
+                                           std::int64_t records, PathList* path, double* length, PathPoint* reached,
+                                           std::int64_t* held) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
+    const auto before = static_cast<std::int64_t>(context.Records.size());
+    const std::int64_t sliceEnd = records > slices.MaxRecords - before ? slices.MaxRecords : before + records - 1;
+    const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<true>(search, limit, stopped);
+    });
+    *held = static_cast<std::int64_t>(context.Records.size());
+    if (stopped) {
+        if (*held > slices.MaxRecords) return SearchResult::BudgetExceeded;
+        return std::nullopt;
+    }
+    if (!goal) return SearchResult::NoPath;
+    Answer(context, *goal, slices.Start.X, slices.Start.Y, path, slices.EveryCell, length);
+    if (reached) *reached = slices.Goal;
+    return SearchResult::Found;
 }
 
 }  // namespace
 
 SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
-                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
-                              OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records) {
+                             std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                             PathList* path, bool everyCell, double* length, std::int64_t* records) {
     const PathPoint start{startX, startY};
     return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
                                 nullptr, nullptr, nullptr);
@@ -511,60 +643,32 @@ SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerR
                                &bounds, reached, source);
 }
 
-namespace {
-
-template <bool Strict>
-void BeginSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
-    context.Records.clear();
-    context.Open.clear();
-    PrepareNodeTable(context.Table, area.Side);
-    Search<Strict> search{area, context, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side)};
-    search.Reach(0, slices.Start.X, slices.Start.Y, 0, StartArrival);
-}
-
-// NB: a slice stops where the one-call search checks its budget, before
-// an expansion, and the search's whole state is its context (Slack is set
-// afresh from each record taken), so slices of any size take the records
-// in the one-call order and give its answer.
-template <bool Strict>
-std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSlices& slices,
-                                           OptimalContext& context, std::int64_t records, PathList* path,
-                                           double* length, PathPoint* reached) {
-    Search<Strict> search{area, context, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side)};
-    search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
-    const auto held = static_cast<std::int64_t>(context.Records.size());
-    const std::int64_t sliceEnd = records > slices.MaxRecords - held ? slices.MaxRecords : held + records - 1;
-    const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));
-    bool stopped = false;
-    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
-        return ExpandUntilGoal<true>(search, limit, stopped);
-    });
-    if (stopped) {
-        if (static_cast<std::int64_t>(context.Records.size()) > slices.MaxRecords) return SearchResult::BudgetExceeded;
-        return std::nullopt;
-    }
-    if (!goal) return SearchResult::NoPath;
-    Answer(context, *goal, slices.Start.X, slices.Start.Y, path, slices.EveryCell, length);
-    if (reached) *reached = slices.Goal;
-    return SearchResult::Found;
-}
-
-}  // namespace
-
-void BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
-    if (slices.Rule == trailgrid::CornerRule::Strict) BeginSlices<true>(area, slices, context);
-    else BeginSlices<false>(area, slices, context);
+SearchResult BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
+    if (area.Side > WideSides) return SearchResult::CostOverflow;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
+    const auto begin = [&](auto cost) {
+        using Cost = decltype(cost);
+        if (strict) BeginSlices<true, Cost>(area, slices, context);
+        else BeginSlices<false, Cost>(area, slices, context);
+    };
+    if (area.Side <= NarrowSides) begin(std::uint64_t{});
+    else begin(WideCost{});
+    return SearchResult::Searching;
 }
 
 std::optional<SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
                                                   OptimalContext& context, std::int64_t records, PathList* path,
-                                                  double* length, PathPoint* reached) {
+                                                  double* length, PathPoint* reached, std::int64_t* held) {
     if (path) path->Clear();
     if (length) *length = 0;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
     try {
-        return slices.Rule == trailgrid::CornerRule::Strict
-                   ? ContinueSlices<true>(area, slices, context, records, path, length, reached)
-                   : ContinueSlices<false>(area, slices, context, records, path, length, reached);
+        const auto run = [&](auto cost) {
+            using Cost = decltype(cost);
+            return strict ? ContinueSlices<true, Cost>(area, slices, context, records, path, length, reached, held)
+                          : ContinueSlices<false, Cost>(area, slices, context, records, path, length, reached, held);
+        };
+        return area.Side <= NarrowSides ? run(std::uint64_t{}) : run(WideCost{});
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;

@@ -25,13 +25,15 @@ SearchResult BeginSliced(TrailgridArea* area, const trailgrid::Query& q, const S
     sliced.Slices = OptimalSlices{options.Rule, PathPoint{q.StartX, q.StartY}, PathPoint{q.GoalX, q.GoalY},
                                   options.EveryCell, options.MaxRecords};
     sliced.Edits = area->Edits.load(std::memory_order_acquire);
+    SearchResult begun;
     try {
-        BeginOptimalSlices(view, sliced.Slices, sliced.Context);
+        begun = BeginOptimalSlices(view, sliced.Slices, sliced.Context);
     } catch (const std::bad_alloc&) {
         return SearchResult::OutOfMemory;
     }
-    sliced.Active = true;
-    return SearchResult::Searching;
+    sliced.Records = 1;
+    sliced.Active = begun == SearchResult::Searching;
+    return begun;
 }
 
 SearchAnswer ContinueSliced(TrailgridArea* area, std::int64_t records, SlicedSearch& sliced, PathList* path) {
@@ -43,7 +45,7 @@ SearchAnswer ContinueSliced(TrailgridArea* area, std::int64_t records, SlicedSea
     }
     if (records < 1) {
         answer.Result = SearchResult::RefusedOptions;
-        answer.Records = static_cast<std::int64_t>(sliced.Context.Records.size());
+        answer.Records = sliced.Records;
         return answer;
     }
     // NB: edits between slices are the caller's right, but the records no
@@ -55,8 +57,8 @@ SearchAnswer ContinueSliced(TrailgridArea* area, std::int64_t records, SlicedSea
     }
     const EditWatch watch(*area);
     const std::optional<SearchResult> ended = ContinueOptimalSlices(
-        ViewOf(area), sliced.Slices, sliced.Context, records, path, &answer.Length, &answer.Reached);
-    answer.Records = static_cast<std::int64_t>(sliced.Context.Records.size());
+        ViewOf(area), sliced.Slices, sliced.Context, records, path, &answer.Length, &answer.Reached, &sliced.Records);
+    answer.Records = sliced.Records;
     answer.Result = ended ? *ended : SearchResult::Searching;
     if (ended) sliced.Active = false;
     if (watch.Edited()) {

@@ -17,6 +17,7 @@ struct SlicedSearch {
     OptimalSlices Slices{};
     bool Active = false;
     std::uint64_t Edits = 0;  // the area's edit count at Begin
+    std::int64_t Records = 0;  // held after the last slice
 };
 
 // Searcher::Begin on area [null: refused].

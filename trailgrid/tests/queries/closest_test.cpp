@@ -12,7 +12,7 @@
 #include "area/area.h"
 #include "area/region_labels.h"
 #include "checks/grid.h"
-#include "checks/map_file.h"
+#include "checks/owned_map.h"
 #include "checks/owned_area.h"
 #include "checks/path_point_text.h"
 #include "maze_generator.h"
@@ -167,12 +167,10 @@ TEST(Closest, MatchesTheReferenceOnTheDemosMazesWithClosedRooms) {
 TEST(Closest, MatchesTheReferenceOnRealMaps) {
     for (const char* name : {"arena", "Berlin_1_256"}) {
         std::string error;
-        const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
+        const std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
         ASSERT_TRUE(map) << error;
-        const Grid grid = PaddedGrid(*map);
-        const OwnedArea area(grid);
-        ASSERT_NE(area.Handle(), nullptr) << name;
-        trailgrid::Searcher searcher(area.Handle());
+        const Grid grid = map->Area.Read();
+        trailgrid::Searcher searcher(map->Area.Handle());
         std::mt19937 random(7);
         std::uniform_int_distribution<std::int32_t> inner(1, grid.Width - 2);
         std::uniform_int_distribution<std::int32_t> any(0, grid.Width - 1);

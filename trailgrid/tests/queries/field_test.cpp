@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "checks/grid.h"
-#include "checks/map_file.h"
+#include "checks/owned_map.h"
 #include "checks/owned_area.h"
 #include "checks/path_point_text.h"
 #include "checks/step_rule.h"
@@ -224,9 +224,9 @@ TEST(Field, MatchesTheReferenceOnMazesAndAMap) {
         grids.emplace_back("maze step " + std::to_string(step), maze.Read());
     }
     std::string error;
-    const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_TEST_MAPS) + "/arena.map", error);
+    const std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_TEST_MAPS) + "/arena.map", error);
     ASSERT_TRUE(map) << error;
-    grids.emplace_back("arena", PaddedGrid(*map));
+    grids.emplace_back("arena", map->Area.Read());
     for (const auto& [name, grid] : grids) {
         const OwnedArea area(grid);
         trailgrid::Searcher searcher(area.Handle());
