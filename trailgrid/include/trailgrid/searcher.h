@@ -240,8 +240,9 @@ public:
     // cell unreached. The other options must keep their defaults [else
     // RefusedOptions]. Found otherwise, with Records the cells settled.
     // Distances are exact on areas of side 1024 or less, and within
-    // side^4 / 2^62 of the least beyond, as Optimal's lengths. Memory: 13
-    // bytes per cell of the area, kept for the next field.
+    // side^4 / 2^62 of the least beyond (64-bit fixed point; Optimal's
+    // lengths are exact there too). Memory: 13 bytes per cell of the area,
+    // kept for the next field.
     SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
                        const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 

@@ -23,8 +23,9 @@ constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // round(2^k sqrt 2), k as large as a side^2-step path allows: one integer
 // compare orders two ways, exactly on sides up to 1024 (two octile lengths
 // of such paths differ by more than the rounding can move them), and
-// within side^4 / 2^62 beyond, as the optimal search does. Each cell also
-// keeps its diagonal steps, from which its length is read back exactly.
+// within side^4 / 2^62 beyond, where 64 bits keep a cell's length at 8
+// bytes. Each cell also keeps its diagonal steps, from which its length is
+// read back exactly.
 struct Scale {
     std::uint64_t Straight;
     std::uint64_t Diagonal;
