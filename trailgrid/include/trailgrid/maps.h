@@ -171,6 +171,7 @@ enum class EditResult : std::int32_t {
     NullArea = 3,   // refused: a null area
     NullBits = 4,   // refused: a null bitmap
     ShortRows = 5,  // refused: bytesPerRow below ceil(width / 8)
+    TooLarge = 6,   // refused: (height - 1) x bytesPerRow does not fit 64 bits
 };
 
 // Makes every cell of the rectangle of width x height cells whose top left

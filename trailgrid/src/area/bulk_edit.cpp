@@ -268,11 +268,16 @@ EditResult PlaceWalls(AreaHandle area, std::int32_t x, std::int32_t y, const std
     if (!bits) return EditResult::NullBits;
     const std::int64_t rowBytes = width > 0 ? (width + 7) / 8 : 0;
     if (bytesPerRow < rowBytes) return EditResult::ShortRows;
+    // NB: the bitmap's extent must fit 64 bits, or its row offsets would
+    // overflow: no caller's buffer can be that large.
+    std::int64_t total = 0;
+    if (height > 0 &&
+        (__builtin_mul_overflow(height - 1, bytesPerRow, &total) || __builtin_add_overflow(total, rowBytes, &total)))
+        return EditResult::TooLarge;
     SelectArea(area);
     const Placed placed = Place(*area, x, y, width, height);
     if (placed.Result == EditResult::Outside) return placed.Result;
     const CellRect& inner = placed.Inner;
-    const std::int64_t total = (height - 1) * bytesPerRow + rowBytes;
     for (std::int64_t row = inner.Y0; row < inner.Y1; ++row) {
         const std::int64_t before = (row - y) * bytesPerRow;
         CopyRowBits(*area, row, inner.X0, inner.X1, bits + before, before, total - before, inner.X0 - x);

@@ -159,6 +159,10 @@ TEST(BulkEdit, RefusalsClippingAndTheRing) {
              return trailgrid::PlaceWalls(a, 1, 1, one, 9, 1, 1);
          },
          EditResult::ShortRows, untouched, "9 cells in a row of one byte"},
+        {[](AreaHandle a, const std::uint8_t*, const std::uint8_t* one) {
+             return trailgrid::PlaceWalls(a, 1, 1, one, 8, INT64_MAX, INT64_MAX / 2);
+         },
+         EditResult::TooLarge, untouched, "rows too far apart for 64 bits"},
         {[](AreaHandle a, const std::uint8_t*, const std::uint8_t*) { return trailgrid::AddWalls(a, 2, 2, 0, 3); },
          EditResult::Outside, untouched, "no width"},
         {[](AreaHandle a, const std::uint8_t*, const std::uint8_t*) { return trailgrid::AddWalls(a, 2, 2, 3, -1); },
