@@ -47,6 +47,11 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto plain = ParseOptions({"--maze", "8"}, error);
     ASSERT_TRUE(plain) << error;
     EXPECT_FALSE(plain->Query) << "the searches unless a query is asked";
+    EXPECT_EQ(threads->AgentSize, 1) << "one cell by default";
+
+    const auto agent = ParseOptions({"--maze", "8", "--agent-size", "5"}, error);
+    ASSERT_TRUE(agent) << error;
+    EXPECT_EQ(agent->AgentSize, 5);
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {
@@ -84,6 +89,9 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
          "a budget for fields"},
         {{"a.map", "--query", "closest", "--threads", "2"}, "--query goes without --threads and --csv",
          "batches of queries"},
+        {{"a.map", "--agent-size", "0"}, "--agent-size takes a whole number from 1 to 32, not \"0\"", "no agent"},
+        {{"a.map", "--agent-size", "33"}, "--agent-size takes a whole number from 1 to 32, not \"33\"",
+         "an agent wider than the widest fit map"},
         {{"a.map", "--scen", "a.scen", "--random", "5"}, "--scen goes with a MAP and without --random",
          "two query sources"},
         {{"--maze", "8", "--sample", "5"}, "--sample goes with a MAP and without --random", "nothing to sample"},

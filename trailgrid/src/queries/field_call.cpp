@@ -20,7 +20,7 @@ SearchAnswer Answered(SearchResult result) {
 bool OnlyTheRule(const SearchOptions& options) {
     const SearchOptions defaults;
     return options.EveryCell == defaults.EveryCell && options.MaxRecords == defaults.MaxRecords &&
-           options.ClosestIfUnreachable == defaults.ClosestIfUnreachable;
+           options.ClosestIfUnreachable == defaults.ClosestIfUnreachable && options.AgentSize == defaults.AgentSize;
 }
 
 }  // namespace

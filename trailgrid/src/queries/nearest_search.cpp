@@ -34,7 +34,7 @@ bool Settled(TrailgridArea* area, PathPoint one, const PathPoint* many, std::siz
         answer = Answered(SearchResult::RefusedEndpoints, path);
         return true;
     }
-    if (options.MaxRecords < 1 || options.ClosestIfUnreachable) {
+    if (options.MaxRecords < 1 || options.ClosestIfUnreachable || options.AgentSize != 1) {
         answer = Answered(SearchResult::RefusedOptions, path);
         return true;
     }

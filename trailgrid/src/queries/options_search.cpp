@@ -72,7 +72,7 @@ SearchAnswer Refused(SearchResult result, PathList* path) {
 SearchAnswer SearchAsOptions(TrailgridArea* area, const trailgrid::Query& q, const SearchOptions& options,
                              OptimalContext& context, PathList* path) {
     if (!area) return Refused(SearchResult::RefusedEndpoints, path);
-    if (options.MaxRecords < 1) return Refused(SearchResult::RefusedOptions, path);
+    if (options.MaxRecords < 1 || options.AgentSize != 1) return Refused(SearchResult::RefusedOptions, path);
     const std::int32_t side = area->Side;
     const bool closest = options.ClosestIfUnreachable;
     if (!InInnerArea(q.StartX, q.StartY, side)) return Refused(SearchResult::RefusedEndpoints, path);

@@ -14,7 +14,8 @@ SearchResult BeginSliced(TrailgridArea* area, const trailgrid::Query& q, const S
                          SlicedSearch& sliced) {
     sliced.Active = false;
     if (!area) return SearchResult::RefusedEndpoints;
-    if (options.MaxRecords < 1 || options.ClosestIfUnreachable) return SearchResult::RefusedOptions;
+    if (options.MaxRecords < 1 || options.ClosestIfUnreachable || options.AgentSize != 1)
+        return SearchResult::RefusedOptions;
     const std::int32_t side = area->Side;
     if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side))
         return SearchResult::RefusedEndpoints;

@@ -172,3 +172,39 @@ TEST(Budget, BadInputGetsAClearAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The queries take agents of one cell only, and refuse wider ones clearly.
+TEST(Budget, WiderAgentsAreRefusedByTheQueries) {
+    const OwnedArea area(32);
+    trailgrid::Searcher searcher(area.Handle());
+    SearchOptions closest;
+    closest.AgentSize = 2;
+    closest.ClosestIfUnreachable = true;
+    SearchOptions budget;
+    budget.AgentSize = 2;
+    budget.MaxRecords = 100;
+    SearchOptions wide;
+    wide.AgentSize = 2;
+    const PathPoint goals[] = {{20, 20}, {25, 5}};
+    std::vector<double> distances(32 * 32);
+    const Query q{2, 2, 20, 20};
+    struct Case {
+        SearchResult Result;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {searcher.Find(q, closest, nullptr).Result, "closest"},
+        {searcher.Find(q, budget, nullptr).Result, "a budget"},
+        {searcher.FindNearest(PathPoint{2, 2}, goals, 2, wide, nullptr).Result, "nearest goals"},
+        {searcher.FindFromNearest(goals, 2, PathPoint{2, 2}, wide, nullptr).Result, "nearest starts"},
+        {searcher.Begin(q, wide), "slices"},
+        {searcher.Field(goals, 2, wide, trailgrid::FieldBounds{}, distances.data(), nullptr, distances.size()).Result,
+         "a field"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Result, SearchResult::RefusedOptions) << c.Why;
+    EXPECT_EQ(searcher.Find(q, wide, nullptr).Result, SearchResult::Found) << "Find's own search takes the size";
+}
+
+}  // namespace
