@@ -1,0 +1,13 @@
+"""Runs the module's pytest suite for CTest. NB: pytest's exit code 5 (no
+test collected) is a failure here: it means the tests or the module went
+missing, not that all is well."""
+
+import sys
+
+import pytest
+
+code = pytest.main(sys.argv[1:])
+if code == pytest.ExitCode.NO_TESTS_COLLECTED:
+    print("run_pytest: pytest collected no tests", file=sys.stderr)
+    sys.exit(1)
+sys.exit(int(code))
