@@ -6,8 +6,10 @@ import sys
 
 import pytest
 
-code = pytest.main(sys.argv[1:])
-if code == pytest.ExitCode.NO_TESTS_COLLECTED:
-    print("run_pytest: pytest collected no tests", file=sys.stderr)
-    sys.exit(1)
-sys.exit(int(code))
+# NB: guarded, since Dask's worker processes start by importing this file again.
+if __name__ == "__main__":
+    code = pytest.main(sys.argv[1:])
+    if code == pytest.ExitCode.NO_TESTS_COLLECTED:
+        print("run_pytest: pytest collected no tests", file=sys.stderr)
+        sys.exit(1)
+    sys.exit(int(code))

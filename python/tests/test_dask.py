@@ -10,10 +10,10 @@ distributed = pytest.importorskip("distributed")
 
 @pytest.fixture(scope="module")
 def client():
-    # NB: worker processes on loopback only, no dashboard.
+    # NB: worker processes and the dashboard on loopback only.
     with distributed.LocalCluster(
         n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
-        dashboard_address=None, silence_logs=40,
+        dashboard_address="127.0.0.1:0", silence_logs=40,
     ) as cluster, distributed.Client(cluster) as c:
         yield c
 
