@@ -16,10 +16,11 @@
 // is cleared and receives the start, the turning points and the goal
 // (neighbouring points joined by a horizontal, vertical or 45-degree leg),
 // or with everyCell every cell; it is left empty unless the outcome is
-// Found. Results: Found, NoPath, OutOfMemory. length, when given, receives the path's octile cost (0 unless
-// Found), and records the records made. Costs are compared in 64-bit fixed
-// point, which orders every two paths exactly on areas of side 1024 or
-// less; on larger ones the length found is within side^4 / 2^62 of the least.
+// Found. Results: Found, NoPath, OutOfMemory (also past 2^32 - 1 records),
+// CostOverflow (sides above 2^20). length, when given, receives the path's
+// octile cost (0 unless Found), and records the records made. The path is
+// of least octile length exactly: costs are 64-bit fixed point on areas of
+// side 1024 or less, 128-bit above.
 trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
