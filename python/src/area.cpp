@@ -1,6 +1,6 @@
-// Areas from numpy arrays of walls: construction, the walls view, edits and
-// pickling (what a Dask worker receives).
-#include <cstring>
+// Areas from numpy arrays of walls: construction through the library's map
+// placement, the walls view, edits and pickling (what a Dask worker
+// receives).
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -11,20 +11,37 @@ namespace trailgrid_python {
 
 namespace {
 
-// NB: the library takes sides up to 2^16 here: the bitmaps of a larger area
-// alone would take 1 GiB or more.
-constexpr std::int64_t kMaxSide = std::int64_t{1} << 16;
-
-std::int32_t SideFor(std::int64_t rows, std::int64_t cols) {
-    const std::int64_t need = (rows > cols ? rows : cols) + 2;
-    std::int64_t side = 8;
-    while (side < need) side *= 2;
-    return static_cast<std::int32_t>(side);
-}
+// NB: sides up to 2^16 here, though the library takes more: the bitmaps of
+// a larger area alone would take 1 GiB or more.
+constexpr std::int64_t kMaxShape = (std::int64_t{1} << 16) - 2;
 
 std::string ShapeText(std::int64_t rows, std::int64_t cols) {
     return "(" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
 }
+
+// A map the library refused, as the Python exception a caller expects.
+[[noreturn]] void RaiseMapError(const trailgrid::MapResult& map) {
+    if (map.Status == trailgrid::MapStatus::OutOfMemory) throw std::bad_alloc();
+    if (map.Status == trailgrid::MapStatus::Unreadable) {
+        PyErr_SetString(PyExc_OSError, map.Message.c_str());
+        throw py::error_already_set();
+    }
+    throw py::value_error(map.Message);
+}
+
+}  // namespace
+
+std::unique_ptr<Area> AreaFromMap(const trailgrid::MapResult& map) {
+    if (map.Status != trailgrid::MapStatus::Ok) RaiseMapError(map);
+    try {
+        return std::make_unique<Area>(map);
+    } catch (...) {
+        DeleteArea(map.Area);
+        throw;
+    }
+}
+
+namespace {
 
 // The walls argument as a 2-D bool array, with the errors a caller can fix.
 py::array WallsArgument(py::handle value) {
@@ -40,16 +57,21 @@ py::array WallsArgument(py::handle value) {
     if (walls.shape(0) < 1 || walls.shape(1) < 1)
         throw py::value_error("walls: expected at least one row and one column, got shape " +
                               ShapeText(walls.shape(0), walls.shape(1)));
-    if (walls.shape(0) > kMaxSide - 2 || walls.shape(1) > kMaxSide - 2)
-        throw py::value_error("walls: at most " + std::to_string(kMaxSide - 2) + " rows and columns, got shape " +
+    if (walls.shape(0) > kMaxShape || walls.shape(1) > kMaxShape)
+        throw py::value_error("walls: at most " + std::to_string(kMaxShape) + " rows and columns, got shape " +
                               ShapeText(walls.shape(0), walls.shape(1)));
     return walls;
 }
 
 std::unique_ptr<Area> AreaFromArray(py::handle value) {
     py::array walls = WallsArgument(value);
-    const auto* data = static_cast<const std::uint8_t*>(walls.data());
-    return std::make_unique<Area>(walls.shape(0), walls.shape(1), data, walls.strides(0), walls.strides(1));
+    // NB: rows of bytes with unit steps along a row, as the library reads
+    // them; any other layout goes through one C-ordered copy.
+    if (walls.strides(1) != 1 || walls.strides(0) < walls.shape(1))
+        walls = py::array::ensure(walls, py::array::c_style);
+    if (!walls) throw py::error_already_set();
+    return AreaFromMap(trailgrid::AreaFromBytes(static_cast<const std::uint8_t*>(walls.data()), walls.shape(1),
+                                                walls.shape(0), walls.strides(0)));
 }
 
 // The walls as bits, row-major, the lowest bit first: an eighth of the bytes.
@@ -66,13 +88,13 @@ std::unique_ptr<Area> AreaFromPacked(const py::tuple& state) {
     const auto rows = state[0].cast<std::int64_t>();
     const auto cols = state[1].cast<std::int64_t>();
     const auto bits = state[2].cast<std::string>();
-    if (rows < 1 || cols < 1 || rows > kMaxSide - 2 || cols > kMaxSide - 2 ||
+    if (rows < 1 || cols < 1 || rows > kMaxShape || cols > kMaxShape ||
         static_cast<std::int64_t>(bits.size()) != (rows * cols + 7) / 8)
         throw py::value_error("Area state: the bits do not match the shape " + ShapeText(rows, cols));
     std::vector<std::uint8_t> walls(static_cast<std::size_t>(rows * cols));
     for (std::size_t i = 0; i < walls.size(); ++i)
         walls[i] = static_cast<std::uint8_t>((static_cast<unsigned char>(bits[i / 8]) >> (i % 8)) & 1);
-    return std::make_unique<Area>(rows, cols, walls.data(), cols, 1);
+    return AreaFromMap(trailgrid::AreaFromBytes(walls.data(), cols, rows, cols));
 }
 
 void CheckEditable(const Area& area) {
@@ -82,27 +104,18 @@ void CheckEditable(const Area& area) {
 
 }  // namespace
 
-Area::Area(std::int64_t rows, std::int64_t cols, const std::uint8_t* walls, std::int64_t rowStride,
-           std::int64_t colStride)
-    : rows_(rows), cols_(cols), side_(SideFor(rows, cols)), walls_(static_cast<std::size_t>(rows * cols)) {
-    handle_ = CreateArea(side_);
-    if (handle_ == nullptr) throw std::bad_alloc();
-    for (std::int64_t r = 0; r < rows; ++r) {
-        for (std::int64_t c = 0; c < cols; ++c) {
-            const bool wall = walls[r * rowStride + c * colStride] != 0;
-            walls_[static_cast<std::size_t>(r * cols + c)] = wall;
-            if (wall) AddWall(static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(r + 1), handle_);
-        }
-    }
-    // The cells between the array and the border ring.
-    for (std::int32_t y = 1; y < side_ - 1; ++y)
-        for (std::int32_t x = y <= rows ? static_cast<std::int32_t>(cols) + 1 : 1; x < side_ - 1; ++x)
-            AddWall(x, y, handle_);
+Area::Area(const trailgrid::MapResult& map)
+    : rows_(map.Where.Height), cols_(map.Where.Width), side_(map.Where.Side), offset_(map.Where.Offset),
+      handle_(map.Area) {
+    walls_.resize(static_cast<std::size_t>(rows_ * cols_));
+    // NB: read back from the library, so that what walls shows is what the
+    // searches see, whichever way the map came in.
+    for (std::int64_t r = 0; r < rows_; ++r)
+        for (std::int64_t c = 0; c < cols_; ++c)
+            walls_[static_cast<std::size_t>(r * cols_ + c)] = static_cast<std::uint8_t>(
+                IsWall(static_cast<std::int32_t>(c + offset_), static_cast<std::int32_t>(r + offset_), handle_) != 0);
     searcher_ = trailgrid::Searcher(handle_);
-    if (searcher_.Area() == nullptr) {
-        DeleteArea(handle_);
-        throw std::bad_alloc();
-    }
+    if (searcher_.Area() == nullptr) throw std::bad_alloc();
 }
 
 Area::~Area() {
@@ -111,10 +124,22 @@ Area::~Area() {
 }
 
 void Area::Set(std::int64_t row, std::int64_t col, bool wall) {
-    const auto x = static_cast<std::int32_t>(col + 1);
-    const auto y = static_cast<std::int32_t>(row + 1);
+    const auto x = static_cast<std::int32_t>(col + offset_);
+    const auto y = static_cast<std::int32_t>(row + offset_);
     if (wall) AddWall(x, y, handle_); else DeleteWall(x, y, handle_);
     walls_[static_cast<std::size_t>(row * cols_ + col)] = wall;
+}
+
+void Area::Place(std::int64_t row, std::int64_t col, const std::uint8_t* bits, std::int64_t width,
+                 std::int64_t height, std::int64_t bytesPerRow) {
+    const trailgrid::EditResult result =
+        trailgrid::PlaceWalls(handle_, static_cast<std::int32_t>(col + offset_),
+                              static_cast<std::int32_t>(row + offset_), bits, width, height, bytesPerRow);
+    if (result != trailgrid::EditResult::Edited) throw std::logic_error("trailgrid: a bulk edit was refused");
+    for (std::int64_t r = 0; r < height; ++r)
+        for (std::int64_t c = 0; c < width; ++c)
+            walls_[static_cast<std::size_t>((row + r) * cols_ + col + c)] =
+                static_cast<std::uint8_t>((bits[r * bytesPerRow + c / 8] >> (7 - c % 8)) & 1);
 }
 
 void BindArea(py::module_& module) {
@@ -145,24 +170,16 @@ Paths move between the eight neighbours of a cell and stay inside the array.)doc
             },
             py::arg("row"), py::arg("col"), py::arg("wall"))
         .def(
-            "_set_cells",
-            [](Area& a, const py::array_t<std::int64_t>& rows, const py::array_t<std::int64_t>& cols,
-               const py::array_t<bool>& walls) {
-                if (rows.ndim() != 1 || cols.ndim() != 1 || walls.ndim() != 1 || rows.size() != cols.size() ||
-                    rows.size() != walls.size())
-                    throw py::value_error("_set_cells: rows, cols and walls must be 1-D and of one length");
+            "_place",
+            [](Area& a, std::int64_t row, std::int64_t col,
+               const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& bits, std::int64_t width) {
+                if (bits.ndim() != 2 || row < 0 || col < 0 || width < 1 || row + bits.shape(0) > a.Rows() ||
+                    col + width > a.Cols() || bits.shape(1) < (width + 7) / 8)
+                    throw py::value_error("_place: the bits do not fit the shape " + ShapeText(a.Rows(), a.Cols()));
                 CheckEditable(a);
-                auto r = rows.unchecked<1>();
-                auto c = cols.unchecked<1>();
-                auto w = walls.unchecked<1>();
-                for (py::ssize_t i = 0; i < r.shape(0); ++i)
-                    if (r(i) < 0 || r(i) >= a.Rows() || c(i) < 0 || c(i) >= a.Cols())
-                        throw py::value_error("_set_cells: cell (" + std::to_string(r(i)) + ", " +
-                                              std::to_string(c(i)) + ") is outside the shape " +
-                                              ShapeText(a.Rows(), a.Cols()));
-                for (py::ssize_t i = 0; i < r.shape(0); ++i) a.Set(r(i), c(i), w(i));
+                a.Place(row, col, bits.data(), width, bits.shape(0), bits.shape(1));
             },
-            py::arg("rows"), py::arg("cols"), py::arg("walls"))
+            py::arg("row"), py::arg("col"), py::arg("bits"), py::arg("width"))
         .def(py::pickle([](const Area& a) { return py::make_tuple(a.Rows(), a.Cols(), PackedWalls(a)); },
                         &AreaFromPacked));
 }

@@ -37,9 +37,9 @@ std::vector<trailgrid::Query> QueriesArgument(const Area& area, py::handle value
                                   std::to_string(q(i, 1)) + ", " + std::to_string(q(i, 2)) + ", " +
                                   std::to_string(q(i, 3)) + ") has a cell outside the shape (" +
                                   std::to_string(area.Rows()) + ", " + std::to_string(area.Cols()) + ")");
-        queries[static_cast<std::size_t>(i)] =
-            trailgrid::Query{static_cast<std::int32_t>(q(i, 1) + 1), static_cast<std::int32_t>(q(i, 0) + 1),
-                             static_cast<std::int32_t>(q(i, 3) + 1), static_cast<std::int32_t>(q(i, 2) + 1)};
+        queries[static_cast<std::size_t>(i)] = AreaQuery(
+            area, Cell{static_cast<std::int32_t>(q(i, 0)), static_cast<std::int32_t>(q(i, 1))},
+            Cell{static_cast<std::int32_t>(q(i, 2)), static_cast<std::int32_t>(q(i, 3))});
     }
     return queries;
 }
@@ -70,8 +70,8 @@ py::tuple RunBatch(Area& area, py::handle queryArray, py::handle kindValue, py::
         offsets.mutable_data()[i] = static_cast<std::int64_t>(results.Offsets[static_cast<std::size_t>(i)]);
     std::int32_t* out = points.mutable_data();
     for (const PathPoint& p : results.Points) {
-        *out++ = p.Y - 1;
-        *out++ = p.X - 1;
+        *out++ = p.Y - area.Offset();
+        *out++ = p.X - area.Offset();
     }
     return py::make_tuple(status, lengths, offsets, points);
 }

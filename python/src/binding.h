@@ -8,23 +8,25 @@
 #include <pybind11/pybind11.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
+#include "trailgrid/maps.h"
 #include "trailgrid/searcher.h"
 
 namespace trailgrid_python {
 
 namespace py = pybind11;
 
-// A caller's 2-D array of walls inside a library area. NB: cell (row, col)
-// of the array is cell (col + 1, row + 1) of the area, whose side is the
-// power of two that holds the array and the border ring; the cells past the
+// A caller's 2-D array of walls inside a library area, placed as the
+// library places a map: cell (row, col) of the array is map cell (x = col,
+// y = row), at area cell (col + Offset(), row + Offset()); the cells past the
 // array's last row and column are walls, so no path leaves the array.
 class Area {
 public:
-    Area(std::int64_t rows, std::int64_t cols, const std::uint8_t* walls, std::int64_t rowStride,
-         std::int64_t colStride);
+    // Takes the area of a map made by the library [Status Ok].
+    explicit Area(const trailgrid::MapResult& map);
     ~Area();
     Area(const Area&) = delete;
     Area& operator=(const Area&) = delete;
@@ -32,6 +34,7 @@ public:
     std::int64_t Rows() const { return rows_; }
     std::int64_t Cols() const { return cols_; }
     std::int32_t Side() const { return side_; }
+    std::int32_t Offset() const { return offset_; }
     AreaHandle Handle() const { return handle_; }
     trailgrid::Searcher& OwnSearcher() { return searcher_; }
     // One byte per cell, row-major, 1 for a wall: what walls shows.
@@ -39,6 +42,10 @@ public:
 
     // Makes cell (row, col) a wall or free [inside the shape, checked by the caller].
     void Set(std::int64_t row, std::int64_t col, bool wall);
+    // Copies the bitmap (the library's bit order) into the rectangle of
+    // height x width cells from (row, col) [inside the shape] in one edit.
+    void Place(std::int64_t row, std::int64_t col, const std::uint8_t* bits, std::int64_t width,
+               std::int64_t height, std::int64_t bytesPerRow);
 
     // Searches that run without the GIL hold the area busy; edits refuse
     // meanwhile, since the library's searches need walls that stay as they are.
@@ -50,6 +57,7 @@ private:
     std::int64_t rows_;
     std::int64_t cols_;
     std::int32_t side_ = 0;
+    std::int32_t offset_ = 0;
     AreaHandle handle_ = nullptr;
     std::vector<std::uint8_t> walls_;
     trailgrid::Searcher searcher_{nullptr};
@@ -80,8 +88,15 @@ Cell CellArgument(const Area& area, py::handle value, const char* what);
 // The library's corner rule from a keyword: "corner", "strict" or a Rule.
 trailgrid::CornerRule RuleArgument(py::handle value);
 
+// Takes the area of a map the library made, or raises what it says went
+// wrong: ValueError, OSError (an unreadable file) or MemoryError.
+std::unique_ptr<Area> AreaFromMap(const trailgrid::MapResult& map);
+
 // Turns a library path into an (N, 2) array of (row, col).
-py::array_t<std::int32_t> PointsArray(const PathList& path);
+py::array_t<std::int32_t> PointsArray(const Area& area, const PathList& path);
+
+// The library's query for (row, col) cells of the array.
+trailgrid::Query AreaQuery(const Area& area, Cell start, Cell goal);
 
 // The status enum (a Python IntEnum) member for a library result.
 py::object StatusObject(trailgrid::SearchResult result);
@@ -90,6 +105,7 @@ py::object StatusObject(trailgrid::SearchResult result);
 void BindArea(py::module_& module);
 void BindSearch(py::module_& module);
 void BindBatch(py::module_& module);
+void BindMaps(py::module_& module);
 
 }  // namespace trailgrid_python
 

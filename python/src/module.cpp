@@ -8,4 +8,5 @@ PYBIND11_MODULE(_trailgrid, module) {
     trailgrid_python::BindArea(module);
     trailgrid_python::BindSearch(module);
     trailgrid_python::BindBatch(module);
+    trailgrid_python::BindMaps(module);
 }

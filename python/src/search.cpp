@@ -57,8 +57,9 @@ std::int32_t IndexArgument(py::handle value, const char* what) {
     return static_cast<std::int32_t>(v);
 }
 
-PathAnswer Answer(trailgrid::SearchResult result, const PathList& path, double length, std::int64_t records) {
-    return PathAnswer{StatusObject(result), PointsArray(path), length, records};
+PathAnswer Answer(const Area& area, trailgrid::SearchResult result, const PathList& path, double length,
+                  std::int64_t records) {
+    return PathAnswer{StatusObject(result), PointsArray(area, path), length, records};
 }
 
 // One search by kind on the area's own Searcher. NB: with the GIL held: one
@@ -70,8 +71,8 @@ PathAnswer RunKind(Area& area, trailgrid::SearchKind kind, py::handle start, py:
     double length = 0;
     trailgrid::Searcher& searcher = area.OwnSearcher();
     const trailgrid::SearchResult result =
-        searcher.Search(kind, trailgrid::Query{s.Col + 1, s.Row + 1, g.Col + 1, g.Row + 1}, &path, &length);
-    return Answer(result, path, length, searcher.LastRecords());
+        searcher.Search(kind, AreaQuery(area, s, g), &path, &length);
+    return Answer(area, result, path, length, searcher.LastRecords());
 }
 
 }  // namespace
@@ -115,14 +116,19 @@ trailgrid::SearchKind KindArgument(py::handle value) {
     throw py::type_error("kind: expected a search name such as 'optimal', or a trailgrid.Kind");
 }
 
-py::array_t<std::int32_t> PointsArray(const PathList& path) {
+py::array_t<std::int32_t> PointsArray(const Area& area, const PathList& path) {
     py::array_t<std::int32_t> points({static_cast<py::ssize_t>(path.size()), py::ssize_t{2}});
     std::int32_t* out = points.mutable_data();
     for (const PathPoint& p : path) {
-        *out++ = p.Y - 1;
-        *out++ = p.X - 1;
+        *out++ = p.Y - area.Offset();
+        *out++ = p.X - area.Offset();
     }
     return points;
+}
+
+trailgrid::Query AreaQuery(const Area& area, Cell start, Cell goal) {
+    const std::int32_t o = area.Offset();
+    return trailgrid::Query{start.Col + o, start.Row + o, goal.Col + o, goal.Row + o};
 }
 
 py::object StatusObject(trailgrid::SearchResult result) {
@@ -185,9 +191,8 @@ void BindSearch(py::module_& module) {
                 options.Rule = RuleArgument(rule);
                 options.EveryCell = everyCell;
                 PathList path;
-                const trailgrid::SearchAnswer answer = a.OwnSearcher().Find(
-                    trailgrid::Query{s.Col + 1, s.Row + 1, g.Col + 1, g.Row + 1}, options, &path);
-                return Answer(answer.Result, path, answer.Length, answer.Records);
+                const trailgrid::SearchAnswer answer = a.OwnSearcher().Find(AreaQuery(a, s, g), options, &path);
+                return Answer(a, answer.Result, path, answer.Length, answer.Records);
             },
             py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
             py::arg("every_cell") = false,
@@ -228,7 +233,8 @@ void BindSearch(py::module_& module) {
             [](Area& a, py::handle first, py::handle second) {
                 const Cell p = CellArgument(a, first, "a");
                 const Cell q = CellArgument(a, second, "b");
-                return a.OwnSearcher().Connected(p.Col + 1, p.Row + 1, q.Col + 1, q.Row + 1);
+                const trailgrid::Query pair = AreaQuery(a, p, q);
+                return a.OwnSearcher().Connected(pair.StartX, pair.StartY, pair.GoalX, pair.GoalY);
             },
             py::arg("a"), py::arg("b"), "Whether a path joins the free cells a and b.");
 }

@@ -113,3 +113,27 @@ def test_pickled_area_has_the_same_walls_and_answers():
 def test_pickled_state_is_one_bit_per_cell():
     area = trailgrid.Area(np.zeros((512, 512), dtype=bool))
     assert len(pickle.dumps(area)) < 512 * 512 // 8 + 200
+
+
+def map_text(walls):
+    rows, cols = walls.shape
+    lines = ["type octile", f"height {rows}", f"width {cols}", "map"]
+    return "\n".join(lines + ["".join("@" if w else "." for w in row) for row in walls]) + "\n"
+
+
+def test_areas_from_map_text_and_files_are_the_arrays_they_hold(tmp_path):
+    rng = np.random.default_rng(SEED + 3)
+    for grid in range(10):
+        walls = random_walls(rng, max_side=30)
+        text = map_text(walls)
+        path = tmp_path / f"grid{grid}.map"
+        path.write_text(text)
+        for why, area in [("text", trailgrid.Area.from_map_text(text)),
+                          ("file", trailgrid.Area.from_map_file(str(path)))]:
+            case = f"seed {SEED + 3} grid {grid} from {why}"
+            np.testing.assert_array_equal(area.walls, walls, err_msg=case)
+            start, goal = random_cell(rng, walls), random_cell(rng, walls)
+            if start is not None and goal is not None:
+                got, want = area.optimal(start, goal), trailgrid.Area(walls).optimal(start, goal)
+                assert got.status == want.status and got.length == want.length, case
+                np.testing.assert_array_equal(got.points, want.points, err_msg=case)

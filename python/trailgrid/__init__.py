@@ -48,8 +48,12 @@ def _area_setitem(self, key, value):
     changed = walls.copy()
     changed[key] = value  # numpy's own indexing, shapes and errors
     rows, cols = np.nonzero(changed != walls)
-    self._set_cells(rows.astype(np.int64), cols.astype(np.int64), changed[rows, cols])
-
+    if len(rows) == 0:
+        return
+    # NB: one bulk edit of the rectangle around the changed cells, in the
+    # library's bit order (the first cell in the highest bit).
+    r0, r1, c0, c1 = rows.min(), rows.max() + 1, cols.min(), cols.max() + 1
+    self._place(int(r0), int(c0), np.packbits(changed[r0:r1, c0:c1], axis=1, bitorder="big"), int(c1 - c0))
 
 Area.__getitem__ = _area_getitem
 Area.__setitem__ = _area_setitem
