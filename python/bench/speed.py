@@ -6,7 +6,8 @@ Run it pinned to one core (scripts/python-speed does). Three figures, each
 measured interleaved so that the machine's noise falls on both sides alike:
 - per map, area.optimal against skimage.graph.route_through_array(
   fully_connected=True, geometric=True) on the same scenario queries,
-  alternating query by query;
+  alternating the whole set of queries round by round (--alternate: query
+  by query);
 - a one-step query from Python against Searcher::Find from C++
   (python_parity_bench), alternating whole runs;
 - a single-threaded batch's time per query from Python against the C++
@@ -46,25 +47,46 @@ def load_queries(path, count):
     return np.array([[int(r[5]), int(r[4]), int(r[7]), int(r[6])] for r in picked], dtype=np.int64)
 
 
-def versus_skimage(trailgrid, walls, queries, rounds):
+def versus_skimage(trailgrid, walls, queries, rounds, alternate):
+    """Mean time per query of each side, the median over rounds. Each round
+    runs every query on one side, then every query on the other; with
+    alternate, query by query instead, so that every one of ours starts with
+    the caches that scikit-image's pass left."""
     from skimage.graph import route_through_array
 
     area = trailgrid.Area(walls)
     costs = np.where(walls, np.inf, 1.0)
-    ours, theirs, same = 0.0, 0.0, 0
-    for q in queries:
-        start, goal = (int(q[0]), int(q[1])), (int(q[2]), int(q[3]))
-        best = float("inf")
-        for _ in range(rounds):
-            t0 = time.perf_counter()
-            path = area.optimal(start, goal)
-            best = min(best, time.perf_counter() - t0)
+    ends = [((int(q[0]), int(q[1])), (int(q[2]), int(q[3]))) for q in queries]
+    lengths = [area.optimal(start, goal).length for start, goal in ends]  # NB: memory grown before timing
+    ours, theirs, same = [], [], 0
+
+    def one_ours(start, goal):
+        t0 = time.perf_counter()
+        area.optimal(start, goal)
+        return time.perf_counter() - t0
+
+    def one_theirs(start, goal):
         t0 = time.perf_counter()
         _, cost = route_through_array(costs, start, goal, fully_connected=True, geometric=True)
-        theirs += time.perf_counter() - t0
-        ours += best
-        same += abs(cost - path.length) < 1e-6
-    return ours / len(queries), theirs / len(queries), same
+        return time.perf_counter() - t0, cost
+
+    for r in range(rounds):
+        a = b = 0.0
+        if alternate:
+            for (start, goal), length in zip(ends, lengths):
+                a += one_ours(start, goal)
+                t, cost = one_theirs(start, goal)
+                b += t
+                same += r == 0 and abs(cost - length) < 1e-6
+        else:
+            a = sum(one_ours(start, goal) for start, goal in ends)
+            for (start, goal), length in zip(ends, lengths):
+                t, cost = one_theirs(start, goal)
+                b += t
+                same += r == 0 and abs(cost - length) < 1e-6
+        ours.append(a / len(ends))
+        theirs.append(b / len(ends))
+    return statistics.median(ours), statistics.median(theirs), same
 
 
 def cpp_rates(bench, map_path, queries_path):
@@ -107,6 +129,8 @@ def main():
     parser.add_argument("--maps", default=os.path.join(os.path.dirname(__file__), "../../../shared/maps"))
     parser.add_argument("--queries", type=int, default=20)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--skimage-rounds", type=int, default=3)
+    parser.add_argument("--alternate", action="store_true", help="alternate query by query")
     args = parser.parse_args()
     sys.path.insert(0, os.path.join(args.build, "python"))
     import trailgrid
@@ -116,7 +140,7 @@ def main():
     for name in MAPS:
         walls = load_map(os.path.join(args.maps, f"{name}.map"))
         queries = load_queries(os.path.join(args.maps, f"{name}.map.scen"), args.queries)
-        ours, theirs, same = versus_skimage(trailgrid, walls, queries, args.rounds)
+        ours, theirs, same = versus_skimage(trailgrid, walls, queries, args.skimage_rounds, args.alternate)
         print(f"| {name} | {len(queries)} | {ours * 1e3:.3f} | {theirs * 1e3:.1f} | {theirs / ours:.0f}x | "
               f"{same} of {len(queries)} |", flush=True)
 
