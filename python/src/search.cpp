@@ -220,11 +220,9 @@ void BindSearch(py::module_& module) {
             [](Area& a, py::handle kind, py::handle start, py::handle goal, py::handle rule) {
                 const trailgrid::SearchKind k = KindArgument(kind);
                 const trailgrid::CornerRule r = RuleArgument(rule);
-                const trailgrid::CornerRule before = a.OwnSearcher().Rule();
+                // NB: every call sets the rule: the area's Searcher has no rule of its own to keep.
                 a.OwnSearcher().SetRule(r);
-                PathAnswer answer = RunKind(a, k, start, goal);
-                a.OwnSearcher().SetRule(before);
-                return answer;
+                return RunKind(a, k, start, goal);
             },
             py::arg("kind"), py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
             "Any search by kind; rule changes only the optimal ones.")

@@ -156,5 +156,23 @@ def test_rule_by_name_or_enum_and_kind_by_name_or_enum():
     assert area.optimal((0, 0), (1, 1), rule="corner").length == pytest.approx(math.sqrt(2))
     assert area.optimal((0, 0), (1, 1), rule=trailgrid.Rule.STRICT).length == 2
     assert area.search(trailgrid.Kind.OPTIMAL, (0, 0), (1, 1), rule="strict").length == 2
-    # the area's own rule is left as it was by search()
+    # each call takes its own rule, whatever the call before took
     assert area.search("optimal", (0, 0), (1, 1)).length == pytest.approx(math.sqrt(2))
+
+
+def test_endpoints_as_any_pair_of_integers():
+    rng = np.random.default_rng(SEED + 4)
+    walls = rng.random((20, 30)) < 0.2
+    walls[3, 4] = walls[15, 25] = False
+    area = trailgrid.Area(walls)
+    want = area.optimal((3, 4), (15, 25))
+    assert want.found
+    for why, start, goal in [
+        ("lists", [3, 4], [15, 25]),
+        ("numpy arrays", np.array([3, 4]), np.array([15, 25], dtype=np.uint8)),
+        ("numpy scalars", (np.int64(3), np.int32(4)), (np.int16(15), 25)),
+    ]:
+        got = area.optimal(start, goal)
+        assert got.length == want.length, why
+        np.testing.assert_array_equal(got.points, want.points, err_msg=why)
+
