@@ -17,8 +17,11 @@ def test_walls_read_back_from_any_layout():
         def __init__(self, walls, why):
             self.walls, self.why = walls, why
 
+    frozen = base.copy()
+    frozen.flags.writeable = False
     cases = [
         Case(base, "C order"),
+        Case(frozen, "read-only: no call writes into a caller's array"),
         Case(np.asfortranarray(base), "Fortran order"),
         Case(base.T, "a transposed view"),
         Case(base[::2, ::3], "a strided view"),

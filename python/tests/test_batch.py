@@ -52,7 +52,10 @@ def test_batch_takes_any_integer_dtype_and_layout():
     expected = area.batch(queries)
     wide = np.zeros((len(queries), 8), dtype=np.int64)
     wide[:, ::2] = queries
+    frozen = queries.copy()
+    frozen.flags.writeable = False
     for why, q in [
+        ("read-only", frozen),
         ("int32", queries.astype(np.int32)),
         ("uint16", queries.astype(np.uint16)),
         ("Fortran order", np.asfortranarray(queries)),
