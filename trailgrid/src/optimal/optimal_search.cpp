@@ -215,9 +215,8 @@ struct Search {
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
         const std::uint8_t* column = Area.ColumnBitmap + x * Area.BytesPerRow;
         for (;;) {
-            const bool across = WallIn(row, x + dx);
-            const bool along = WallIn(row + rowStep, x);
-            if (SidesRefuse<Strict>(across, along)) return Stop::Refused;
+            if (SidesRefuse<Strict>([&] { return WallIn(row, x + dx); }, [&] { return WallIn(row + rowStep, x); }))
+                return Stop::Refused;
             x += dx;
             y += dy;
             row += rowStep;
