@@ -106,6 +106,7 @@ void BindArea(py::module_& module);
 void BindSearch(py::module_& module);
 void BindBatch(py::module_& module);
 void BindMaps(py::module_& module);
+void BindAnyAngle(py::module_& module);
 
 }  // namespace trailgrid_python
 

@@ -5,13 +5,17 @@
 //
 // Input: rows cols, then rows lines of '.' (free) and '@' (wall), then
 // count, then count lines of: kind rule startRow startCol goalRow goalCol
-// (kind and rule as the library's enums' numbers). Output, per query: status
-// length points, then the points as row col pairs, all on one line.
+// (kind and rule as the library's enums' numbers; kind 100 is LineOfSight
+// between the two cells, 101 Smooth of OptimalCells' path under rule).
+// Output, per query: status length points, then the points as row col
+// pairs, all on one line (for 100: the answer, 0, no points; for 101: the
+// smoothing's result, its Euclidean length and its points).
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "trailgrid/any_angle.h"
 #include "trailgrid/searcher.h"
 
 int main() {
@@ -40,6 +44,20 @@ int main() {
         std::int32_t sr = 0, sc = 0, gr = 0, gc = 0;
         if (!(std::cin >> kind >> rule >> sr >> sc >> gr >> gc)) return 2;
         searcher.SetRule(static_cast<trailgrid::CornerRule>(rule));
+        if (kind == 100) {
+            std::printf("%d 0 0\n", trailgrid::LineOfSight(area, sc + 1, sr + 1, gc + 1, gr + 1) ? 1 : 0);
+            continue;
+        }
+        if (kind == 101) {
+            PathList cells, smooth;
+            searcher.Search(trailgrid::SearchKind::OptimalCells, trailgrid::Query{sc + 1, sr + 1, gc + 1, gr + 1},
+                            &cells);
+            const trailgrid::SmoothResult result = trailgrid::Smooth(area, cells, &smooth);
+            std::printf("%d %.17g %zu", static_cast<int>(result), trailgrid::EuclideanLength(smooth), smooth.size());
+            for (const PathPoint& p : smooth) std::printf(" %d %d", p.Y - 1, p.X - 1);
+            std::printf("\n");
+            continue;
+        }
         double length = 0;
         const trailgrid::SearchResult result = searcher.Search(static_cast<trailgrid::SearchKind>(kind),
                                                                trailgrid::Query{sc + 1, sr + 1, gc + 1, gr + 1},

@@ -116,6 +116,8 @@ CPP_KINDS = {
     "astar": int(trailgrid.Kind.ASTAR),
     "optimal": int(trailgrid.Kind.OPTIMAL),
     "optimal_cells": int(trailgrid.Kind.OPTIMAL_CELLS),
+    "line_of_sight": 100,
+    "smooth": 101,
 }
 CPP_RULES = {"corner": 0, "strict": 1}
 

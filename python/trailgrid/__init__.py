@@ -17,11 +17,11 @@ Dask cluster.
 
 import numpy as np
 
-from ._trailgrid import Area, Kind, Path, Rule, Status
+from ._trailgrid import Area, Kind, Path, Rule, Status, euclidean_length
 from ._batch import BatchResult, batch
 from ._plot import plot
 
-__all__ = ["Area", "BatchResult", "Kind", "Path", "Rule", "Status", "plot"]
+__all__ = ["Area", "BatchResult", "Kind", "Path", "Rule", "Status", "euclidean_length", "plot"]
 
 
 def _area_getitem(self, key):
