@@ -45,11 +45,67 @@ PathList CellsArgument(const Area& area, py::handle value, const char* what) {
     return path;
 }
 
+// What an any-angle search answered: its vertices as (row, col) points in
+// cell units, the centre of cell (r, c) being (r + 0.5, c + 0.5).
+struct AnyAnglePath {
+    py::object Status;
+    py::array_t<double> Points;
+    double Length = 0;
+    std::int64_t Expanded = 0;
+};
+
+bool Found(const AnyAnglePath& p) {
+    const int code = p.Status.cast<int>();
+    return code == static_cast<int>(trailgrid::SearchResult::Found) || code == static_cast<int>(Status::Partial);
+}
+
 }  // namespace
 
 void BindAnyAngle(py::module_& module) {
+    py::class_<AnyAnglePath>(module, "AnyAnglePath",
+                             "What an any-angle search answered: status, vertices as (row, col), length.")
+        .def_readonly("status", &AnyAnglePath::Status, "FOUND, PARTIAL (to the reachable cell nearest the goal), "
+                                                      "BUDGET_EXCEEDED, NO_PATH, ...")
+        .def_readonly("points", &AnyAnglePath::Points,
+                      "An (N, 2) float64 array of (row, col); cell (r, c) has its centre at (r + 0.5, c + 0.5).")
+        .def_readonly("length", &AnyAnglePath::Length, "The Euclidean length when found, else 0.")
+        .def_readonly("expanded", &AnyAnglePath::Expanded, "How many intervals the search expanded.")
+        .def_property_readonly("found", &Found, "FOUND or PARTIAL")
+        .def("__bool__", &Found)
+        .def("__len__", [](const AnyAnglePath& p) { return p.Points.shape(0); })
+        .def("__repr__", [](const AnyAnglePath& p) {
+            return "AnyAnglePath(status=" + std::string(py::str(p.Status.attr("name"))) + ", points=" +
+                   std::to_string(p.Points.shape(0)) + ", length=" + std::string(py::str(py::float_(p.Length))) + ")";
+        });
+
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
     area.def(
+            "any_angle",
+            [](Area& a, py::handle start, py::handle goal, std::int64_t budget, bool closest) {
+                if (budget < 0) throw py::value_error("budget: expected 0 (no limit) or more, got " + std::to_string(budget));
+                const trailgrid::Query q = AreaQuery(a, CellArgument(a, start, "start"), CellArgument(a, goal, "goal"));
+                trailgrid::AnyAngleOptions options;
+                options.Budget = budget;
+                options.ClosestIfUnreachable = closest;
+                std::vector<trailgrid::AnyAnglePoint> path;
+                const trailgrid::AnyAngleAnswer answer = a.OwnAnyAngleSearcher().Find(q, options, &path);
+                py::object status = StatusObject(answer.Result);
+                if (answer.Result == trailgrid::SearchResult::Found && answer.Closest) status = StatusObject(Status::Partial);
+                if (answer.Result == trailgrid::SearchResult::NoPath && answer.BudgetSpent)
+                    status = StatusObject(Status::BudgetExceeded);
+                py::array_t<double> points({static_cast<py::ssize_t>(path.size()), py::ssize_t{2}});
+                double* out = points.mutable_data();
+                for (const trailgrid::AnyAnglePoint& p : path) {
+                    *out++ = p.Y - a.Offset();
+                    *out++ = p.X - a.Offset();
+                }
+                return AnyAnglePath{status, points, answer.Length, answer.Expanded};
+            },
+            py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("budget") = 0, py::arg("closest") = false,
+            "The shortest any-angle path between the cells' centres (trailgrid/any_angle.h); budget: intervals it "
+            "may expand (0: no limit); closest: where the goal cannot be reached, a path to the reachable cell "
+            "nearest it (status PARTIAL).")
+        .def(
             "line_of_sight",
             [](const Area& a, py::handle first, py::handle second) {
                 const trailgrid::Query q = AreaQuery(a, CellArgument(a, first, "a"), CellArgument(a, second, "b"));

@@ -119,8 +119,14 @@ Area::Area(const trailgrid::MapResult& map)
 }
 
 Area::~Area() {
+    anyAngle_.reset();
     searcher_ = trailgrid::Searcher(nullptr);
     DeleteArea(handle_);
+}
+
+trailgrid::AnyAngleSearcher& Area::OwnAnyAngleSearcher() {
+    if (!anyAngle_) anyAngle_ = std::make_unique<trailgrid::AnyAngleSearcher>(handle_);
+    return *anyAngle_;
 }
 
 void Area::Set(std::int64_t row, std::int64_t col, bool wall) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "trailgrid/any_angle.h"
 #include "trailgrid/maps.h"
 #include "trailgrid/searcher.h"
 
@@ -37,6 +38,8 @@ public:
     std::int32_t Offset() const { return offset_; }
     AreaHandle Handle() const { return handle_; }
     trailgrid::Searcher& OwnSearcher() { return searcher_; }
+    // Made by the first any-angle search, since most areas never have one.
+    trailgrid::AnyAngleSearcher& OwnAnyAngleSearcher();
     // One byte per cell, row-major, 1 for a wall: what walls shows.
     const std::vector<std::uint8_t>& Walls() const { return walls_; }
 
@@ -61,6 +64,7 @@ private:
     AreaHandle handle_ = nullptr;
     std::vector<std::uint8_t> walls_;
     trailgrid::Searcher searcher_{nullptr};
+    std::unique_ptr<trailgrid::AnyAngleSearcher> anyAngle_;
     std::atomic<int> busy_{0};
 };
 
@@ -98,8 +102,16 @@ py::array_t<std::int32_t> PointsArray(const Area& area, const PathList& path);
 // The library's query for (row, col) cells of the array.
 trailgrid::Query AreaQuery(const Area& area, Cell start, Cell goal);
 
-// The status enum (a Python IntEnum) member for a library result.
+// The statuses of the module's answers: the library's SearchResult values,
+// then what an answer tells besides them.
+enum class Status : int {
+    Partial = 6,         // found, but to the reachable cell nearest the goal
+    BudgetExceeded = 7,  // no path found within the search's budget; one may exist
+};
+
+// The status enum (a Python IntEnum) member for a library result or a status.
 py::object StatusObject(trailgrid::SearchResult result);
+py::object StatusObject(Status status);
 
 // Each capability's bindings, one file each.
 void BindArea(py::module_& module);

@@ -16,15 +16,19 @@ py::object* kindClass = nullptr;
 
 struct StatusName {
     const char* Name;
-    trailgrid::SearchResult Result;
+    int Code;
 };
+// NB: the library's SearchResult values first, under their own numbers;
+// then what a search's answer tells besides them.
 constexpr StatusName kStatuses[] = {
-    {"NO_PATH", trailgrid::SearchResult::NoPath},
-    {"FOUND", trailgrid::SearchResult::Found},
-    {"REFUSED", trailgrid::SearchResult::RefusedEndpoints},
-    {"OUT_OF_MEMORY", trailgrid::SearchResult::OutOfMemory},
-    {"COST_OVERFLOW", trailgrid::SearchResult::CostOverflow},
-    {"AREA_EDITED", trailgrid::SearchResult::AreaEdited},
+    {"NO_PATH", static_cast<int>(trailgrid::SearchResult::NoPath)},
+    {"FOUND", static_cast<int>(trailgrid::SearchResult::Found)},
+    {"REFUSED", static_cast<int>(trailgrid::SearchResult::RefusedEndpoints)},
+    {"OUT_OF_MEMORY", static_cast<int>(trailgrid::SearchResult::OutOfMemory)},
+    {"COST_OVERFLOW", static_cast<int>(trailgrid::SearchResult::CostOverflow)},
+    {"AREA_EDITED", static_cast<int>(trailgrid::SearchResult::AreaEdited)},
+    {"PARTIAL", static_cast<int>(Status::Partial)},
+    {"BUDGET_EXCEEDED", static_cast<int>(Status::BudgetExceeded)},
 };
 
 // An IntEnum, so that status arrays of batches compare with its members.
@@ -131,15 +135,20 @@ trailgrid::Query AreaQuery(const Area& area, Cell start, Cell goal) {
     return trailgrid::Query{start.Col + o, start.Row + o, goal.Col + o, goal.Row + o};
 }
 
-py::object StatusObject(trailgrid::SearchResult result) {
-    const auto code = static_cast<std::size_t>(result);
+py::object StatusObject(trailgrid::SearchResult result) { return StatusObject(static_cast<Status>(result)); }
+
+py::object StatusObject(Status status) {
+    const auto code = static_cast<std::size_t>(status);
     if (code >= std::size(kStatuses)) throw std::runtime_error("trailgrid: unknown search result");
     return statusMembers[code];
 }
 
 void BindSearch(py::module_& module) {
     py::list statuses;
-    for (const StatusName& s : kStatuses) statuses.append(py::make_tuple(s.Name, static_cast<int>(s.Result)));
+    for (std::size_t i = 0; i < std::size(kStatuses); ++i) {
+        if (kStatuses[i].Code != static_cast<int>(i)) throw std::logic_error("trailgrid: statuses out of order");
+        statuses.append(py::make_tuple(kStatuses[i].Name, kStatuses[i].Code));
+    }
     py::object status = MakeIntEnum("Status", statuses, "What a search answered.");
     statusMembers = new py::object[std::size(kStatuses)];
     for (std::size_t i = 0; i < std::size(kStatuses); ++i) statusMembers[i] = status(static_cast<int>(i));

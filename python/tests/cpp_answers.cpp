@@ -6,7 +6,9 @@
 // Input: rows cols, then rows lines of '.' (free) and '@' (wall), then
 // count, then count lines of: kind rule startRow startCol goalRow goalCol
 // (kind and rule as the library's enums' numbers; kind 100 is LineOfSight
-// between the two cells, 101 Smooth of OptimalCells' path under rule).
+// between the two cells, 101 Smooth of OptimalCells' path under rule, 102
+// the any-angle search with rule as its budget, 103 the same asking for the
+// closest cell).
 // Output, per query: status length points, then the points as row col
 // pairs, all on one line (for 100: the answer, 0, no points; for 101: the
 // smoothing's result, its Euclidean length and its points).
@@ -43,7 +45,7 @@ int main() {
         int kind = 0, rule = 0;
         std::int32_t sr = 0, sc = 0, gr = 0, gc = 0;
         if (!(std::cin >> kind >> rule >> sr >> sc >> gr >> gc)) return 2;
-        searcher.SetRule(static_cast<trailgrid::CornerRule>(rule));
+        if (kind < 102) searcher.SetRule(static_cast<trailgrid::CornerRule>(rule));
         if (kind == 100) {
             std::printf("%d 0 0\n", trailgrid::LineOfSight(area, sc + 1, sr + 1, gc + 1, gr + 1) ? 1 : 0);
             continue;
@@ -55,6 +57,22 @@ int main() {
             const trailgrid::SmoothResult result = trailgrid::Smooth(area, cells, &smooth);
             std::printf("%d %.17g %zu", static_cast<int>(result), trailgrid::EuclideanLength(smooth), smooth.size());
             for (const PathPoint& p : smooth) std::printf(" %d %d", p.Y - 1, p.X - 1);
+            std::printf("\n");
+            continue;
+        }
+        if (kind == 102 || kind == 103) {
+            trailgrid::AnyAngleSearcher any(area);
+            trailgrid::AnyAngleOptions options;
+            options.Budget = rule;
+            options.ClosestIfUnreachable = kind == 103;
+            std::vector<trailgrid::AnyAnglePoint> points;
+            const trailgrid::AnyAngleAnswer answer =
+                any.Find(trailgrid::Query{sc + 1, sr + 1, gc + 1, gr + 1}, options, &points);
+            // status: the result, + 10 when closest, + 20 when the budget ran out
+            std::printf("%d %.17g %zu", static_cast<int>(answer.Result) + (answer.Closest ? 10 : 0) +
+                                            (answer.BudgetSpent ? 20 : 0),
+                        answer.Length, points.size());
+            for (const trailgrid::AnyAnglePoint& p : points) std::printf(" %.17g %.17g", p.Y - 1, p.X - 1);
             std::printf("\n");
             continue;
         }

@@ -118,6 +118,8 @@ CPP_KINDS = {
     "optimal_cells": int(trailgrid.Kind.OPTIMAL_CELLS),
     "line_of_sight": 100,
     "smooth": 101,
+    "any_angle": 102,
+    "any_angle_closest": 103,
 }
 CPP_RULES = {"corner": 0, "strict": 1}
 
@@ -132,13 +134,15 @@ def cpp_answers(walls, queries):
     lines += ["".join("@" if w else "." for w in row) for row in walls]
     lines.append(str(len(queries)))
     for kind, rule, start, goal in queries:
-        lines.append(f"{CPP_KINDS[kind]} {CPP_RULES[rule]} {start[0]} {start[1]} {goal[0]} {goal[1]}")
+        # NB: the any-angle kinds take their budget where the others take a rule
+        extra = rule if isinstance(rule, int) else CPP_RULES[rule]
+        lines.append(f"{CPP_KINDS[kind]} {extra} {start[0]} {start[1]} {goal[0]} {goal[1]}")
     out = subprocess.run([tool], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     answers = []
     for line in out.stdout.splitlines():
         fields = line.split()
         status, length, count = int(fields[0]), float(fields[1]), int(fields[2])
-        points = np.array(fields[3:], dtype=np.int32).reshape(count, 2)
+        points = np.array(fields[3:], dtype=float).reshape(count, 2)
         answers.append((status, length, points))
     assert len(answers) == len(queries)
     return answers
