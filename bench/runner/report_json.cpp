@@ -54,6 +54,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                                                         : "null");
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
+        out << ", \"agent_size\": " << runs[i].AgentSize;
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
     out << "]";

@@ -9,6 +9,7 @@
 #include "trailgrid/trailgrid.h"
 
 struct RegionLabels;
+struct FitMaps;
 
 struct TrailgridArea {
     std::uint8_t* RowBitmap;     // line y holds row y
@@ -25,6 +26,9 @@ struct TrailgridArea {
     // Made by the first query that needs them (region_labels.h), freed with
     // the area.
     std::atomic<RegionLabels*> Labels;
+    // The maps of the agent sizes searched so far (fit_maps.h), made and
+    // freed the same way.
+    std::atomic<FitMaps*> Fits;
 };
 
 // Makes area the registry's current record: the one DeleteArea(0) returns

@@ -23,11 +23,12 @@ trailgrid::SearchResult RunClassicSearch(trailgrid::SearchKind kind, TrailgridAr
                                          const trailgrid::Query& query, ClassicComponents& components,
                                          PathList* path, LabelCheck labels);
 
-// Optimal or OptimalCells under rule, on context; records receives the
-// records made (0 when refused).
+// Optimal or OptimalCells under rule for agents of agentSize cells a side
+// (agents/agent_area.h), on context; records receives the records made (0
+// when refused).
 trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridArea* area,
                                          const trailgrid::Query& query, trailgrid::CornerRule rule,
                                          OptimalContext& context, PathList* path, double* length,
-                                         std::int64_t& records);
+                                         std::int64_t& records, std::int32_t agentSize = 1);
 
 #endif
