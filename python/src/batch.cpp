@@ -46,17 +46,26 @@ std::vector<trailgrid::Query> QueriesArgument(const Area& area, py::handle value
 
 // (status, lengths, offsets, points) of a batch.
 py::tuple RunBatch(Area& area, py::handle queryArray, py::handle kindValue, py::handle ruleValue,
-                   std::int64_t threads) {
+                   std::int64_t threads, std::int64_t agentSize) {
     if (threads < 0) throw py::value_error("threads: expected 0 (every core) or more, got " + std::to_string(threads));
     const std::vector<trailgrid::Query> queries = QueriesArgument(area, queryArray);
     const trailgrid::SearchKind kind = KindArgument(kindValue);
-    const trailgrid::CornerRule rule = RuleArgument(ruleValue);
+    const bool optimal = kind == trailgrid::SearchKind::Optimal || kind == trailgrid::SearchKind::OptimalCells;
+    const trailgrid::SearchOptions options =
+        OptionsArgument(ruleValue, kind == trailgrid::SearchKind::OptimalCells, agentSize);
+    if (!optimal && agentSize != 1)
+        throw py::value_error("agent_size: only the optimal searches take an agent size");
     trailgrid::BatchResults results;
     {
         BusyScope busy(area);
         py::gil_scoped_release release;
-        trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(), kind,
-                               static_cast<std::size_t>(threads), results, rule);
+        // NB: the optimal family through its options record, the others by kind.
+        if (optimal)
+            trailgrid::FindBatch(area.Handle(), queries.data(), queries.size(), options,
+                                 static_cast<std::size_t>(threads), results);
+        else
+            trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(), kind,
+                                   static_cast<std::size_t>(threads), results, options.Rule);
     }
     if (results.Offsets.size() != queries.size() + 1) throw std::bad_alloc();
     const auto n = static_cast<py::ssize_t>(queries.size());
@@ -80,7 +89,8 @@ py::tuple RunBatch(Area& area, py::handle queryArray, py::handle kindValue, py::
 
 void BindBatch(py::module_& module) {
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
-    area.def("_batch", &RunBatch, py::arg("queries"), py::arg("kind"), py::arg("rule"), py::arg("threads"));
+    area.def("_batch", &RunBatch, py::arg("queries"), py::arg("kind"), py::arg("rule"), py::arg("threads"),
+             py::arg("agent_size"));
     area.def(
         "_check_queries",
         [](const Area& a, py::handle queries) { return static_cast<py::ssize_t>(QueriesArgument(a, queries).size()); },

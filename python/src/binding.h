@@ -96,6 +96,9 @@ trailgrid::CornerRule RuleArgument(py::handle value);
 // wrong: ValueError, OSError (an unreadable file) or MemoryError.
 std::unique_ptr<Area> AreaFromMap(const trailgrid::MapResult& map);
 
+// The optimal family's options from keywords, checked.
+trailgrid::SearchOptions OptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize);
+
 // Turns a library path into an (N, 2) array of (row, col).
 py::array_t<std::int32_t> PointsArray(const Area& area, const PathList& path);
 

@@ -105,6 +105,16 @@ trailgrid::CornerRule RuleArgument(py::handle value) {
     throw py::type_error("rule: expected 'corner', 'strict' or a trailgrid.Rule");
 }
 
+trailgrid::SearchOptions OptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize) {
+    if (agentSize < 1 || agentSize > 32)
+        throw py::value_error("agent_size: expected 1 to 32 cells per side, got " + std::to_string(agentSize));
+    trailgrid::SearchOptions options;
+    options.Rule = RuleArgument(rule);
+    options.EveryCell = everyCell;
+    options.AgentSize = static_cast<std::int32_t>(agentSize);
+    return options;
+}
+
 trailgrid::SearchKind KindArgument(py::handle value) {
     if (py::isinstance<py::str>(value)) {
         const std::string name = value.cast<std::string>();
@@ -193,19 +203,18 @@ void BindSearch(py::module_& module) {
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
     area.def(
             "optimal",
-            [](Area& a, py::handle start, py::handle goal, py::handle rule, bool everyCell) {
+            [](Area& a, py::handle start, py::handle goal, py::handle rule, bool everyCell, std::int64_t agentSize) {
                 const Cell s = CellArgument(a, start, "start");
                 const Cell g = CellArgument(a, goal, "goal");
-                trailgrid::SearchOptions options;
-                options.Rule = RuleArgument(rule);
-                options.EveryCell = everyCell;
+                const trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
                 PathList path;
                 const trailgrid::SearchAnswer answer = a.OwnSearcher().Find(AreaQuery(a, s, g), options, &path);
                 return Answer(a, answer.Result, path, answer.Length, answer.Records);
             },
             py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
-            py::arg("every_cell") = false,
-            "A path of least octile cost (straight 1, diagonal sqrt 2): its turning points, or every cell.")
+            py::arg("every_cell") = false, py::arg("agent_size") = 1,
+            "A path of least octile cost (straight 1, diagonal sqrt 2): its turning points, or every cell; "
+            "agent_size k: an agent covering k x k cells from its position to the right and down.")
         .def(
             "jump_points",
             [](Area& a, py::handle start, py::handle goal) {

@@ -8,7 +8,7 @@
 // (kind and rule as the library's enums' numbers; kind 100 is LineOfSight
 // between the two cells, 101 Smooth of OptimalCells' path under rule, 102
 // the any-angle search with rule as its budget, 103 the same asking for the
-// closest cell).
+// closest cell, 104 Find with rule as agent size x 10 + rule and every cell).
 // Output, per query: status length points, then the points as row col
 // pairs, all on one line (for 100: the answer, 0, no points; for 101: the
 // smoothing's result, its Euclidean length and its points).
@@ -57,6 +57,18 @@ int main() {
             const trailgrid::SmoothResult result = trailgrid::Smooth(area, cells, &smooth);
             std::printf("%d %.17g %zu", static_cast<int>(result), trailgrid::EuclideanLength(smooth), smooth.size());
             for (const PathPoint& p : smooth) std::printf(" %d %d", p.Y - 1, p.X - 1);
+            std::printf("\n");
+            continue;
+        }
+        if (kind == 104) {
+            trailgrid::SearchOptions options;
+            options.Rule = static_cast<trailgrid::CornerRule>(rule % 10);
+            options.AgentSize = rule / 10;
+            options.EveryCell = true;
+            const trailgrid::SearchAnswer answer =
+                searcher.Find(trailgrid::Query{sc + 1, sr + 1, gc + 1, gr + 1}, options, &path);
+            std::printf("%d %.17g %zu", static_cast<int>(answer.Result), answer.Length, path.size());
+            for (const PathPoint& p : path) std::printf(" %d %d", p.Y - 1, p.X - 1);
             std::printf("\n");
             continue;
         }

@@ -120,6 +120,7 @@ CPP_KINDS = {
     "smooth": 101,
     "any_angle": 102,
     "any_angle_closest": 103,
+    "agent": 104,
 }
 CPP_RULES = {"corner": 0, "strict": 1}
 

@@ -47,8 +47,9 @@ class BatchResult:
         )
 
 
-def batch(area, queries, kind="optimal", *, rule="corner", threads=0):
+def batch(area, queries, kind="optimal", *, rule="corner", threads=0, agent_size=1):
     """Runs every query of an (N, 4) integer array (start row, start col,
     goal row, goal col) on threads threads (0: every core), with the GIL
-    released, and returns a BatchResult equal to running them one by one."""
-    return BatchResult(*area._batch(queries, kind, rule, threads))
+    released, and returns a BatchResult equal to running them one by one.
+    agent_size is the optimal searches'."""
+    return BatchResult(*area._batch(queries, kind, rule, threads, agent_size))

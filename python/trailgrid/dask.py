@@ -18,12 +18,12 @@ import numpy as np
 from ._batch import BatchResult
 
 
-def _run_chunk(area, queries, kind, rule, threads):
-    r = area.batch(queries, kind, rule=rule, threads=threads)
+def _run_chunk(area, queries, kind, rule, threads, agent_size):
+    r = area.batch(queries, kind, rule=rule, threads=threads, agent_size=agent_size)
     return r.status, r.lengths, r.offsets, r.points
 
 
-def batch(client, area, queries, kind="optimal", *, rule="corner", chunk_size=None, threads=1):
+def batch(client, area, queries, kind="optimal", *, rule="corner", chunk_size=None, threads=1, agent_size=1):
     """Runs a batch on client's workers: chunks of chunk_size queries (by
     default four chunks per worker thread), each a local batch on threads
     threads of its worker (1 suits one Dask thread per core; 0 is every core).
@@ -41,7 +41,8 @@ def batch(client, area, queries, kind="optimal", *, rule="corner", chunk_size=No
     shared = client.scatter(area, broadcast=True, hash=False)
     chunks = [queries[i : i + chunk_size] for i in range(0, count, chunk_size)]
     futures = client.map(
-        _run_chunk, [shared] * len(chunks), chunks, kind=kind, rule=rule, threads=threads, pure=False
+        _run_chunk, [shared] * len(chunks), chunks, kind=kind, rule=rule, threads=threads,
+        agent_size=agent_size, pure=False
     )
     parts = [BatchResult(*answer) for answer in client.gather(futures)]
     return BatchResult.concatenate(parts)
