@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "query_modes.h"
 #include "searches.h"
 
 // Queries drawn for a generated area when --random does not say.
@@ -30,6 +31,11 @@ struct Options {
     // Terrain of smooth blobs from this seed over the free cells (terrain_blobs.h).
     std::optional<std::uint64_t> TerrainSeed;
     std::string CostsPath;  // --write-costs: the area's costs as text, in map coordinates
+    // Measure one of the queries beyond a path between two cells instead of
+    // the searches: --query, with --goals and --budget.
+    std::optional<QueryMode> Query;
+    std::int64_t Goals = 16;
+    std::optional<std::int64_t> Budget;
     std::string JsonPath;
     std::string CsvPath;
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <vector>
 
+#include "base/octile_distance.h"
 #include "base/step_rule.h"
 #include "base/wide_code.h"
 #include "path/leg_cells.h"
@@ -375,11 +378,22 @@ struct Search {
 };
 
 // Takes records from the open list and expands them until the goal's comes
-// out; none when no path leads there.
-template <bool Strict, class Cost>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost>& search) {
+// out; none when no path leads there. Bounded, it stops (stopped set) before
+// the next record once more than limit records exist. NB: a compile-time
+// switch, so that the unbounded search keeps its loop as it was.
+template <bool Bounded, bool Strict, class Cost>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost>& search,
+                                                                           [[maybe_unused]] std::size_t limit,
+                                                                           [[maybe_unused]] bool& stopped) {
     OptimalScratch<Cost>& context = search.Scratch();
-    while (!context.Open.empty()) {
+    for (;;) {
+        if constexpr (Bounded) {
+            if (context.Records.size() > limit) {
+                stopped = true;
+                return std::nullopt;
+            }
+        }
+        if (context.Open.empty()) break;
         const OpenEntry<Cost> top = PopOpen(context.Open);
         const OptimalRecord<Cost>& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
@@ -438,40 +452,99 @@ void ReadBack(const OptimalScratch<Cost>& context, std::uint32_t goal, PathList&
         });
 }
 
-template <bool Strict, class Cost>
-SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                  std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length) {
+// The record nearest to the goal in the octile measure (the walls
+// ignored); of equally near ones the cheapest, then the least y, then x.
+template <class Cost>
+std::uint32_t NearestRecord(const OptimalScratch<Cost>& context, std::int32_t goalX, std::int32_t goalY) {
+    std::uint32_t best = 0;
+    OctileDistance bestDistance = OctileBetween(context.Records[0].X, context.Records[0].Y, goalX, goalY);
+    for (std::uint32_t i = 1; i < context.Records.size(); ++i) {
+        const OptimalRecord<Cost>& r = context.Records[i];
+        const OctileDistance distance = OctileBetween(r.X, r.Y, goalX, goalY);
+        const OptimalRecord<Cost>& b = context.Records[best];
+        const bool nearer = OctileLess(distance, bestDistance) ||
+                            (distance == bestDistance &&
+                             (r.G < b.G || (r.G == b.G && (r.Y < b.Y || (r.Y == b.Y && r.X < b.X)))));
+        if (nearer) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The path and length of the chain that ends at record end.
+// May throw std::bad_alloc.
+template <class Cost>
+void Answer(const OptimalScratch<Cost>& context, std::uint32_t end, std::int32_t startX, std::int32_t startY,
+            PathList* path, bool everyCell, double* length) {
+    if (path) {
+        ReadBack(context, end, *path);
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) {
+        const Steps steps = StepsOf(context, end);
+        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    }
+}
+
+// The start of the chain that ends at record end.
+template <class Cost>
+std::uint32_t ChainStart(const OptimalScratch<Cost>& context, std::uint32_t end) {
+    while (context.Records[end].Parent != end) end = context.Records[end].Parent;
+    return end;
+}
+
+// Searches from the nearest of starts [count 1 or more, free inner cells];
+// source, when given, receives the index in starts of the path's start.
+template <bool Bounded, bool Strict, class Cost>
+SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t count, std::int32_t goalX,
+                  std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length,
+                  const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
     Search<Strict, Cost> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{})};
     OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(whole.Table, area.Side);
-    search.StartEstimate = search.Estimate(startX, startY);
-    search.Reach(0, startX, startY, 0, StartArrival);
-    const std::optional<std::uint32_t> goal =
-        RunBestCode([&search]() __attribute__((always_inline)) { return ExpandUntilGoal(search); });
-    if (!goal) return SearchResult::NoPath;
-    if (path) {
-        ReadBack(context, *goal, *path);
-        if (everyCell) InsertLegCells(*path, startX, startY);
+    search.StartEstimate = search.Estimate(starts[0].X, starts[0].Y);
+    // NB: start i's record is the i-th of those made, unless a start
+    // repeats an earlier one: records of starts name them through seeds.
+    std::vector<std::size_t> seeds;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = context.Records.size();
+        search.Reach(static_cast<std::uint32_t>(before), starts[i].X, starts[i].Y, 0, StartArrival);
+        if (count > 1 && context.Records.size() > before) seeds.push_back(i);
+        search.StartEstimate = std::min(search.StartEstimate, search.Estimate(starts[i].X, starts[i].Y));
     }
-    if (length) {
-        const Steps steps = StepsOf(context, *goal);
-        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    std::size_t limit = 0;
+    if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<Bounded>(search, limit, stopped);
+    });
+    std::optional<std::uint32_t> end = goal;
+    if (stopped && bounds->NearestOnStop) end = NearestRecord(context, goalX, goalY);
+    if (end) {
+        const std::uint32_t first = ChainStart(context, *end);
+        Answer(context, *end, context.Records[first].X, context.Records[first].Y, path, everyCell, length);
+        if (reached) *reached = PathPoint{context.Records[*end].X, context.Records[*end].Y};
+        if (source) *source = count > 1 ? seeds[first] : 0;
     }
-    return SearchResult::Found;
+    if (stopped) return SearchResult::BudgetExceeded;
+    return goal ? SearchResult::Found : SearchResult::NoPath;
 }
 
-}  // namespace
-
-SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
-                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
-                              OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records) {
+template <bool Bounded>
+SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                           std::size_t count, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                           PathList* path, bool everyCell, double* length, std::int64_t* records,
+                           const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
-    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    if (count == 0 || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    for (std::size_t i = 0; i < count; ++i)
+        if (WallAt(area, starts[i].X, starts[i].Y)) return SearchResult::NoPath;
     if (area.Side > WideSides) return SearchResult::CostOverflow;
     const bool narrow = area.Side <= NarrowSides;
     const bool strict = rule == trailgrid::CornerRule::Strict;
@@ -479,8 +552,10 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     try {
         const auto find = [&](auto cost) {
             using Cost = decltype(cost);
-            return strict ? Find<true, Cost>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
-                          : Find<false, Cost>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
+            return strict ? Find<Bounded, true, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                      length, bounds, reached, source)
+                          : Find<Bounded, false, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                       length, bounds, reached, source);
         };
         outcome = narrow ? find(std::uint64_t{}) : find(WideCost{});
     } catch (const std::bad_alloc&) {
@@ -491,4 +566,111 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     if (records)
         *records = static_cast<std::int64_t>(narrow ? context.Narrow.Records.size() : context.Wide.Records.size());
     return outcome;
+}
+
+template <bool Strict, class Cost>
+void BeginSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(whole.Table, area.Side);
+    search.Reach(0, slices.Start.X, slices.Start.Y, 0, StartArrival);
+}
+
+// NB: a slice stops where the one-call search checks its budget, before
+// an expansion, and the search's whole state is its context (Slack is set
+// afresh from each record taken), so slices of any size take the records
+// in the one-call order and give its answer.
+template <bool Strict, class Cost>
+std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole,
+                                           std::int64_t records, PathList* path, double* length, PathPoint* reached,
+                                           std::int64_t* held) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
+    const auto before = static_cast<std::int64_t>(context.Records.size());
+    const std::int64_t sliceEnd = records > slices.MaxRecords - before ? slices.MaxRecords : before + records - 1;
+    const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<true>(search, limit, stopped);
+    });
+    *held = static_cast<std::int64_t>(context.Records.size());
+    if (stopped) {
+        if (*held > slices.MaxRecords) return SearchResult::BudgetExceeded;
+        return std::nullopt;
+    }
+    if (!goal) return SearchResult::NoPath;
+    Answer(context, *goal, slices.Start.X, slices.Start.Y, path, slices.EveryCell, length);
+    if (reached) *reached = slices.Goal;
+    return SearchResult::Found;
+}
+
+}  // namespace
+
+SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                             std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                             PathList* path, bool everyCell, double* length, std::int64_t* records) {
+    const PathPoint start{startX, startY};
+    return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                nullptr, nullptr, nullptr);
+}
+
+SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                                   std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                                   OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                   std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached) {
+    const PathPoint start{startX, startY};
+    // No budget: the loop without its check.
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                    nullptr, reached, nullptr);
+    return FindUnderRule<true>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, nullptr);
+}
+
+SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                                        std::size_t count, std::int32_t goalX, std::int32_t goalY,
+                                        OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                        std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached,
+                                        std::size_t* source) {
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length,
+                                    records, nullptr, reached, source);
+    return FindUnderRule<true>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, source);
+}
+
+SearchResult BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
+    if (area.Side > WideSides) return SearchResult::CostOverflow;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
+    const auto begin = [&](auto cost) {
+        using Cost = decltype(cost);
+        if (strict) BeginSlices<true, Cost>(area, slices, context);
+        else BeginSlices<false, Cost>(area, slices, context);
+    };
+    if (area.Side <= NarrowSides) begin(std::uint64_t{});
+    else begin(WideCost{});
+    return SearchResult::Searching;
+}
+
+std::optional<SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                                  OptimalContext& context, std::int64_t records, PathList* path,
+                                                  double* length, PathPoint* reached, std::int64_t* held) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
+    try {
+        const auto run = [&](auto cost) {
+            using Cost = decltype(cost);
+            return strict ? ContinueSlices<true, Cost>(area, slices, context, records, path, length, reached, held)
+                          : ContinueSlices<false, Cost>(area, slices, context, records, path, length, reached, held);
+        };
+        return area.Side <= NarrowSides ? run(std::uint64_t{}) : run(WideCost{});
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        return SearchResult::OutOfMemory;
+    }
 }

@@ -318,15 +318,31 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     EXPECT_DOUBLE_EQ(around.Length, 10 + 20 * std::sqrt(2.0)) << "round the dear cell: two diagonals and a step";
     Searcher none(nullptr);
     EXPECT_EQ(none.Find({1, 1, 2, 2}, options, nullptr).Result, SearchResult::RefusedEndpoints);
+    // What the weighted searches do not take yet is refused, never ignored.
+    struct Refused {
+        SearchOptions Options;
+        const char* Why;
+    };
+    std::vector<Refused> refused;
     for (const std::int32_t size : {0, 2, 33}) {
-        SearchOptions sized = options;
-        sized.AgentSize = size;
+        refused.push_back({options, "an agent size other than 1"});
+        refused.back().Options.AgentSize = size;
+    }
+    refused.push_back({options, "the closest cell when unreachable"});
+    refused.back().Options.ClosestIfUnreachable = true;
+    refused.push_back({options, "a record budget"});
+    refused.back().Options.MaxRecords = 1000;
+    for (const Refused& r : refused) {
         PathList path;
         path.Insert() = PathPoint{9, 9};
-        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, sized, &path).Result, SearchResult::RefusedEndpoints)
-            << "agent size " << size << ": the weighted searches take one cell only";
-        EXPECT_TRUE(path.empty()) << "agent size " << size;
+        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, r.Options, &path).Result, SearchResult::RefusedOptions) << r.Why;
+        EXPECT_TRUE(path.empty()) << r.Why;
     }
+    const PathPoint goals[] = {{4, 1}, {6, 6}};
+    PathList nearest;
+    EXPECT_EQ(searcher.FindNearest({1, 1}, goals, 2, options, &nearest).Result, SearchResult::RefusedOptions)
+        << "nearest of many goals with terrain";
+    EXPECT_EQ(searcher.Begin({1, 1, 4, 1}, options), SearchResult::RefusedOptions) << "a sliced search with terrain";
 }
 
 }  // namespace
