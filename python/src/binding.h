@@ -118,6 +118,7 @@ py::object StatusObject(Status status);
 
 // Each capability's bindings, one file each.
 void BindArea(py::module_& module);
+void BindFields(py::module_& module);
 void BindSearch(py::module_& module);
 void BindBatch(py::module_& module);
 void BindMaps(py::module_& module);

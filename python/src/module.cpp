@@ -10,4 +10,5 @@ PYBIND11_MODULE(_trailgrid, module) {
     trailgrid_python::BindBatch(module);
     trailgrid_python::BindMaps(module);
     trailgrid_python::BindAnyAngle(module);
+    trailgrid_python::BindFields(module);
 }

@@ -203,18 +203,32 @@ void BindSearch(py::module_& module) {
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
     area.def(
             "optimal",
-            [](Area& a, py::handle start, py::handle goal, py::handle rule, bool everyCell, std::int64_t agentSize) {
+            [](Area& a, py::handle start, py::handle goal, py::handle rule, bool everyCell, std::int64_t agentSize,
+               py::handle budget, bool closest) {
                 const Cell s = CellArgument(a, start, "start");
                 const Cell g = CellArgument(a, goal, "goal");
-                const trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
+                trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
+                if (!budget.is_none()) {
+                    const std::int64_t records = budget.cast<std::int64_t>();
+                    if (records < 1)
+                        throw py::value_error("budget: expected 1 record or more, got " + std::to_string(records));
+                    options.MaxRecords = records;
+                }
+                options.ClosestIfUnreachable = closest;
+                if (agentSize > 1 && (closest || !budget.is_none()))
+                    throw py::value_error("budget, closest: take agent_size 1 only");
                 PathList path;
                 const trailgrid::SearchAnswer answer = a.OwnSearcher().Find(AreaQuery(a, s, g), options, &path);
                 return Answer(a, answer.Result, path, answer.Length, answer.Records);
             },
             py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
-            py::arg("every_cell") = false, py::arg("agent_size") = 1,
+            py::arg("every_cell") = false, py::arg("agent_size") = 1, py::arg("budget") = py::none(),
+            py::arg("closest") = false,
             "A path of least octile cost (straight 1, diagonal sqrt 2): its turning points, or every cell; "
-            "agent_size k: an agent covering k x k cells from its position to the right and down.")
+            "agent_size k: an agent covering k x k cells from its position to the right and down. budget: the "
+            "records the search may make (BUDGET_EXCEEDED past them); closest: when the goal cannot be reached, "
+            "PARTIAL and the path to the reachable cell nearest to it (with a budget: to the cell reached "
+            "nearest to it).")
         .def(
             "jump_points",
             [](Area& a, py::handle start, py::handle goal) {
