@@ -84,6 +84,13 @@ struct Query {
 struct SearchOptions {
     CornerRule Rule = CornerRule::Corner;
     bool EveryCell = false;  // every cell of the path, not only its turning points
+    // Jump by the area's jump tables instead of scanning its walls: the same
+    // answers (result, length, path, records), faster where corridors are
+    // wide. The area makes the rule's table at the first search that asks
+    // (16 bytes per cell), repairs it at each wall edit and frees it with the
+    // area; areas of sides above 16384, or a table that memory cannot hold,
+    // are searched by scans. See docs/jump-tables.md.
+    bool UseJumpTables = false;
 };
 
 // What a search answered, with what it found besides the path.
@@ -171,7 +178,8 @@ public:
 
 private:
     struct State;
-    SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length);
+    SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length,
+                         bool tables = false);
     State* state_;
 };
 

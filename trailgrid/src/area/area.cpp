@@ -6,6 +6,7 @@
 
 #include "area/message.h"
 #include "area/region_labels.h"
+#include "tables/jump_tables.h"
 #include "trailgrid/hash.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct AreaRegistry {
             TrailgridArea* area = First;
             First = area->Following;
             DeleteLabels(area);
+            DeleteJumpTables(area);
             std::free(area->Storage);
             delete area;
         }
@@ -108,6 +110,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     TrailgridArea* successor = area->Previous ? area->Previous : area->Following;
     Unlink(area);
     DeleteLabels(area);
+    DeleteJumpTables(area);
     std::free(area->Storage);
     delete area;
     registry.Current = successor;
@@ -123,6 +126,7 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     SetBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowTableEdit(area, x, y, wasWall);
 }
 
 namespace {
@@ -152,6 +156,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     ClearBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowTableEdit(area, x, y, wasWall);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "area/area_view.h"
 #include "trailgrid/trailgrid.h"
 
+struct JumpTables;
 struct RegionLabels;
 
 struct TrailgridArea {
@@ -25,6 +26,9 @@ struct TrailgridArea {
     // Made by the first query that needs them (region_labels.h), freed with
     // the area.
     std::atomic<RegionLabels*> Labels;
+    // The jump tables of the table search (tables/jump_tables.h), kept the
+    // same way.
+    std::atomic<JumpTables*> Tables;
 };
 
 // Makes area the registry's current record: the one DeleteArea(0) returns

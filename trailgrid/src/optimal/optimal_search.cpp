@@ -12,6 +12,7 @@
 #include "path/leg_cells.h"
 #include "path/read_back.h"
 #include "scan/block_scan.h"
+#include "tables/jump_tables.h"
 
 using trailgrid::SearchResult;
 
@@ -51,13 +52,17 @@ Scale ScaleFor(std::int32_t side) {
 // The steps a diagonal jump may take while its f rises, at the least.
 constexpr std::int32_t MinimumSlack = 8;
 
-template <bool Strict>
+// Tabled: the jumps read the area's jump table (tables/jump_tables.h)
+// instead of scanning its bitmaps; every jump stops where the scan's would,
+// so the records, the path and its length are the same.
+template <bool Strict, bool Tabled>
 struct Search {
     const AreaView& Area;
     OptimalContext& Context;
     std::int32_t GoalX;
     std::int32_t GoalY;
     Scale Costs;
+    const TableEntry* Table = nullptr;  // when Tabled
     std::uint64_t StartEstimate = 0;
     // NB: on open maps a quarter to a third of the diagonal steps lie past the
     // f of the goal, out where the diagonal heads away from it. So once its
@@ -106,15 +111,30 @@ struct Search {
     // The jumps along row y [starting at row] from x, and along column x
     // [starting at column] from y, by step: the position of the jump point
     // or 0.
+    [[gnu::always_inline]] TableEntry EntryAt(std::int32_t x, std::int32_t y, int d) const {
+        return Table[(static_cast<std::int64_t>(y) * Area.Side + x) * 8 + d];
+    }
+
+    // The straight jump by the table from p along a line, by step: the
+    // goal when it lies on the stretch, else the jump point or 0.
+    [[gnu::always_inline]] static std::int32_t TableJump(TableEntry e, std::int32_t p, std::int32_t step,
+                                                         std::int32_t goal) {
+        const std::int32_t q = p + step * EntrySteps(e);
+        if (goal >= 0 && (goal - p) * step > 0 && (q - goal) * step >= 0) return goal;
+        return EntryAtPoint(e) ? q : 0;
+    }
+
     [[gnu::always_inline]] std::int32_t AlongRow(const std::uint8_t* row, std::int32_t x, std::int32_t y,
                                                  std::int32_t step) const {
         const std::int32_t goal = y == GoalY ? GoalX : -1;
+        if constexpr (Tabled) return TableJump(EntryAt(x, y, step > 0 ? 0 : 4), x, step, goal);
         return step > 0 ? JumpUp<Strict>(row, Area.BytesPerRow, x, goal)
                         : JumpDown<Strict>(row, Area.BytesPerRow, x, goal);
     }
     [[gnu::always_inline]] std::int32_t AlongColumn(const std::uint8_t* column, std::int32_t x, std::int32_t y,
                                                     std::int32_t step) const {
         const std::int32_t goal = x == GoalX ? GoalY : -1;
+        if constexpr (Tabled) return TableJump(EntryAt(x, y, step > 0 ? 2 : 6), y, step, goal);
         return step > 0 ? JumpUp<Strict>(column, Area.BytesPerRow, y, goal)
                         : JumpDown<Strict>(column, Area.BytesPerRow, y, goal);
     }
@@ -140,6 +160,7 @@ struct Search {
     [[gnu::always_inline]] Stop JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
                                              std::int32_t& rowJump, std::int32_t& columnJump,
                                              std::int32_t& budget) const {
+        if constexpr (Tabled) return TableDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
         const std::int64_t rowStep = dy * Area.BytesPerRow;
         const std::int64_t columnStep = dx * Area.BytesPerRow;
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
@@ -161,6 +182,38 @@ struct Search {
             }
             rowJump = AlongRow(row, x, y, dx);
             columnJump = AlongColumn(column, x, y, dy);
+            if (rowJump != 0 || columnJump != 0) return Stop::Passing;
+        }
+    }
+
+    // The same by the table: an entry takes the jump to its stop at once,
+    // unless the budget runs out first or the jump meets the goal's row or
+    // column, where the goal may end a straight jump; there it stops to test
+    // the cell as the scan would.
+    [[gnu::always_inline]] Stop TableDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+                                              std::int32_t& rowJump, std::int32_t& columnJump,
+                                              std::int32_t& budget) const {
+        const int d = dx > 0 ? (dy > 0 ? 1 : 7) : (dy > 0 ? 3 : 5);
+        for (;;) {
+            const TableEntry e = EntryAt(x, y, d);
+            const std::int32_t k = EntrySteps(e);
+            std::int32_t s = std::min(k, budget + 1);
+            const std::int32_t toColumn = (GoalX - x) * dx;
+            const std::int32_t toRow = (GoalY - y) * dy;
+            if (toColumn > 0) s = std::min(s, toColumn);
+            if (toRow > 0) s = std::min(s, toRow);
+            if (s == k && !EntryAtPoint(e)) return Stop::Refused;
+            x += s * dx;
+            y += s * dy;
+            budget -= s;
+            if (x == GoalX && y == GoalY) return Stop::AtPoint;
+            if (budget < 0) return Stop::AtPoint;
+            if constexpr (!Strict) {
+                if (s == k && ((Wall(x - dx, y) && !Wall(x - dx, y + dy)) || (Wall(x, y - dy) && !Wall(x + dx, y - dy))))
+                    return Stop::AtPoint;
+            }
+            rowJump = AlongRow(nullptr, x, y, dx);
+            columnJump = AlongColumn(nullptr, x, y, dy);
             if (rowJump != 0 || columnJump != 0) return Stop::Passing;
         }
     }
@@ -297,8 +350,8 @@ struct Search {
 
 // Takes records from the open list and expands them until the goal's comes
 // out; none when no path leads there.
-template <bool Strict>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict>& search) {
+template <bool Strict, bool Tabled>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Tabled>& search) {
     OptimalContext& context = search.Context;
     while (!context.Open.empty()) {
         const OpenEntry top = PopOpen(context.Open);
@@ -356,13 +409,14 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
         });
 }
 
-template <bool Strict>
+template <bool Strict, bool Tabled>
 SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length) {
+                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length,
+                   const TableEntry* table) {
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
-    Search<Strict> search{area, context, goalX, goalY, ScaleFor(area.Side)};
+    Search<Strict, Tabled> search{area, context, goalX, goalY, ScaleFor(area.Side), table};
     search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
     const std::optional<std::uint32_t> goal =
@@ -384,16 +438,20 @@ SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY
 SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records) {
+                              std::int64_t* records, const TableEntry* table) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
     SearchResult outcome;
     try {
-        outcome = rule == trailgrid::CornerRule::Strict
-                      ? Find<true>(area, startX, startY, goalX, goalY, context, path, everyCell, length)
-                      : Find<false>(area, startX, startY, goalX, goalY, context, path, everyCell, length);
+        const bool strict = rule == trailgrid::CornerRule::Strict;
+        if (table)
+            outcome = strict ? Find<true, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table)
+                             : Find<false, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table);
+        else
+            outcome = strict ? Find<true, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length, nullptr)
+                             : Find<false, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length, nullptr);
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;

@@ -8,6 +8,7 @@
 
 #include "area/area_view.h"
 #include "optimal/optimal_context.h"
+#include "tables/jump_tables.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
@@ -20,9 +21,11 @@
 // Found), and records the records made. Costs are compared in 64-bit fixed
 // point, which orders every two paths exactly on areas of side 1024 or
 // less; on larger ones the length found is within side^4 / 2^62 of the least.
+// table, when given, is the area's fresh jump table under rule: the jumps
+// read it instead of scanning, with the same records, path and length.
 trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records);
+                              std::int64_t* records, const TableEntry* table = nullptr);
 
 #endif

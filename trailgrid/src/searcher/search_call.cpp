@@ -5,6 +5,7 @@
 #include "classic/a_star.h"
 #include "classic/jump_search.h"
 #include "optimal/optimal_search.h"
+#include "tables/jump_tables.h"
 
 using trailgrid::CornerRule;
 using trailgrid::Query;
@@ -76,7 +77,8 @@ SearchResult RunClassicSearch(SearchKind kind, TrailgridArea* area, const Query&
 }
 
 SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query& q, CornerRule rule,
-                              OptimalContext& context, PathList* path, double* length, std::int64_t& records) {
+                              OptimalContext& context, PathList* path, double* length, std::int64_t& records,
+                              bool tables) {
     records = 0;
     if (length) *length = 0;
     if (!area) return Refuse(path);
@@ -86,6 +88,7 @@ SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query&
         if (path) path->Clear();
         return SearchResult::NoPath;
     }
+    const TableEntry* table = tables ? FreshJumpTable(area, rule) : nullptr;
     return FindOptimalPath(ViewOf(area), rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
-                           kind == SearchKind::OptimalCells, length, &records);
+                           kind == SearchKind::OptimalCells, length, &records, table);
 }

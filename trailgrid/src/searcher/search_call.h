@@ -24,10 +24,12 @@ trailgrid::SearchResult RunClassicSearch(trailgrid::SearchKind kind, TrailgridAr
                                          PathList* path, LabelCheck labels);
 
 // Optimal or OptimalCells under rule, on context; records receives the
-// records made (0 when refused).
+// records made (0 when refused). With tables, the search reads the area's
+// jump table of the rule, made or rebuilt first when it is stale, and scans
+// as without when the table cannot be had: the answers are the same.
 trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridArea* area,
                                          const trailgrid::Query& query, trailgrid::CornerRule rule,
                                          OptimalContext& context, PathList* path, double* length,
-                                         std::int64_t& records);
+                                         std::int64_t& records, bool tables = false);
 
 #endif

@@ -1,0 +1,317 @@
+#include "tables/jump_tables.h"
+
+#include <cstddef>
+#include <new>
+
+#include "area/area.h"
+#include "base/step_rule.h"
+#include "base/wide_code.h"
+#include "scan/block_scan.h"
+
+using trailgrid::CornerRule;
+
+namespace {
+
+constexpr int East = 0;
+constexpr int South = 2;
+constexpr int West = 4;
+constexpr int North = 6;
+constexpr int Straights[4] = {East, South, West, North};
+constexpr int Diagonals[4] = {1, 3, 5, 7};
+
+constexpr int StraightOf(std::int32_t dx, std::int32_t dy) {
+    return dx > 0 ? East : dx < 0 ? West : dy > 0 ? South : North;
+}
+
+// Each entry is a function of a few walls near its cell and of the entry of
+// the next cell along its direction: the build applies it to every cell,
+// each line from its far end, and a repair to the cells whose inputs an
+// edit changed.
+template <bool Strict>
+struct Entries {
+    const AreaView& Area;
+    TableEntry* Table;
+    std::int64_t Side;
+
+    [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
+    [[gnu::always_inline]] TableEntry& At(std::int32_t x, std::int32_t y, int d) const {
+        return Table[(static_cast<std::int64_t>(y) * Side + x) * 8 + d];
+    }
+
+    // Whether the free cell q, reached moving straight by (dx, dy), has a
+    // forced neighbour: the test of the block scans (forced_mask.h), one
+    // cell at a time.
+    [[gnu::always_inline]] bool Forced(std::int32_t qx, std::int32_t qy, std::int32_t dx, std::int32_t dy) const {
+        for (const std::int32_t side : {-1, 1}) {
+            const std::int32_t px = dy * side;
+            const std::int32_t py = dx * side;
+            if constexpr (Strict) {
+                if (Wall(qx - dx + px, qy - dy + py) && !Wall(qx + px, qy + py)) return true;
+            } else {
+                if (Wall(qx + px, qy + py) && !Wall(qx + dx + px, qy + dy + py) && !Wall(qx + dx, qy + dy))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The entry of (x, y) [inside the area] by straight direction d.
+    [[gnu::always_inline]] TableEntry Straight(std::int32_t x, std::int32_t y, int d) const {
+        if (Wall(x, y)) return 0;
+        const std::int32_t dx = TableStepX[d];
+        const std::int32_t dy = TableStepY[d];
+        // NB: a free cell lies inside the walled ring, so its neighbours, and
+        // a free q's, are inside the area.
+        const std::int32_t qx = x + dx;
+        const std::int32_t qy = y + dy;
+        if (Wall(qx, qy)) return 1;
+        if (Forced(qx, qy, dx, dy)) return 1 | StopsAtPoint;
+        return static_cast<TableEntry>(At(qx, qy, d) + 1);
+    }
+
+    // The entry of (x, y) [inside the area] by diagonal direction d, the
+    // straight entries of the area being right.
+    [[gnu::always_inline]] TableEntry Diagonal(std::int32_t x, std::int32_t y, int d) const {
+        if (Wall(x, y)) return 0;
+        const std::int32_t dx = TableStepX[d];
+        const std::int32_t dy = TableStepY[d];
+        const std::int32_t nx = x + dx;
+        const std::int32_t ny = y + dy;
+        if (StepRefused<Strict>(Wall(nx, y), Wall(x, ny), Wall(nx, ny))) return 1;
+        if constexpr (!Strict) {
+            if ((Wall(nx - dx, ny) && !Wall(nx - dx, ny + dy)) || (Wall(nx, ny - dy) && !Wall(nx + dx, ny - dy)))
+                return 1 | StopsAtPoint;
+        }
+        if (EntryAtPoint(At(nx, ny, StraightOf(dx, 0))) || EntryAtPoint(At(nx, ny, StraightOf(0, dy))))
+            return 1 | StopsAtPoint;
+        return static_cast<TableEntry>(At(nx, ny, d) + 1);
+    }
+
+    [[gnu::always_inline]] TableEntry Compute(std::int32_t x, std::int32_t y, int d) const {
+        return (d & 1) ? Diagonal(x, y, d) : Straight(x, y, d);
+    }
+
+    // Every entry of direction d, each line from its far end so that the
+    // next cell's entry is always made first.
+    void BuildDirection(int d) const {
+        const auto side = static_cast<std::int32_t>(Side);
+        const std::int32_t dx = TableStepX[d];
+        const std::int32_t dy = TableStepY[d];
+        for (std::int32_t i = 0; i < side; ++i) {
+            const std::int32_t y = dy > 0 ? side - 1 - i : i;
+            if (dx > 0) {
+                for (std::int32_t x = side - 1; x >= 0; --x) At(x, y, d) = Compute(x, y, d);
+            } else {
+                for (std::int32_t x = 0; x < side; ++x) At(x, y, d) = Compute(x, y, d);
+            }
+        }
+    }
+
+    // NB: the straight entries of a row do not depend on the other rows'
+    // entries, so one pass serves both: its stops are found word by word
+    // from the three rows' bitmaps, as the block scans find them.
+    void BuildStraight(const std::uint8_t* bitmap, bool rows) const {
+        const auto side = static_cast<std::int32_t>(Side);
+        const std::int64_t bytes = Area.BytesPerRow;
+        const int up = rows ? East : South;
+        const int down = rows ? West : North;
+        std::vector<std::uint8_t> stopUp(static_cast<std::size_t>(side));
+        std::vector<std::uint8_t> stopDown(static_cast<std::size_t>(side));
+        std::vector<std::uint8_t> wall(static_cast<std::size_t>(side));
+        for (std::int32_t line = 1; line < side - 1; ++line) {
+            const std::uint8_t* own = bitmap + line * bytes;
+            for (std::int64_t first = 0; first < side; first += WindowStep) {
+                const std::uint64_t walls = LineWord(own, first);
+                const std::uint64_t above = LineWord(own - bytes, first);
+                const std::uint64_t below = LineWord(own + bytes, first);
+                const std::uint64_t ups = (walls | ForcedUp<Strict>(above, walls, below)) << 1;
+                const std::uint64_t downs = (walls | ForcedDown<Strict>(above, walls, below)) << 1;
+                const std::uint64_t own1 = walls << 1;
+                const std::int64_t last = first + WindowStep < side ? first + WindowStep : side - 1;
+                std::uint64_t u = ups, w = downs, o = own1;
+                for (std::int64_t p = first + 1; p <= last; ++p, u <<= 1, w <<= 1, o <<= 1) {
+                    stopUp[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(u >> 63);
+                    stopDown[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(w >> 63);
+                    wall[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(o >> 63);
+                }
+            }
+            wall[0] = 1;
+            const auto cell = [&](std::int32_t p, int d) -> TableEntry& {
+                return rows ? At(p, line, d) : At(line, p, d);
+            };
+            for (std::int32_t p = side - 2; p >= 0; --p) {
+                const auto q = static_cast<std::size_t>(p + 1);
+                const TableEntry e = wall[q] ? TableEntry{1}
+                                     : stopUp[q] ? TableEntry{1 | StopsAtPoint}
+                                                 : static_cast<TableEntry>(cell(p + 1, up) + 1);
+                cell(p, up) = wall[static_cast<std::size_t>(p)] ? 0 : e;
+            }
+            for (std::int32_t p = 1; p < side; ++p) {
+                const auto q = static_cast<std::size_t>(p - 1);
+                const TableEntry e = wall[q] ? TableEntry{1}
+                                     : stopDown[q] ? TableEntry{1 | StopsAtPoint}
+                                                   : static_cast<TableEntry>(cell(p - 1, down) + 1);
+                cell(p, down) = wall[static_cast<std::size_t>(p)] ? 0 : e;
+            }
+            cell(side - 1, up) = 0;
+            cell(0, down) = 0;
+        }
+        // The border lines are walls.
+        for (std::int32_t p = 0; p < side; ++p)
+            for (const std::int32_t line : {0, side - 1}) {
+                (rows ? At(p, line, up) : At(line, p, up)) = 0;
+                (rows ? At(p, line, down) : At(line, p, down)) = 0;
+            }
+    }
+
+    void Build() const {
+        BuildStraight(Area.RowBitmap, true);
+        BuildStraight(Area.ColumnBitmap, false);
+        for (const int d : Diagonals) BuildDirection(d);
+    }
+
+    // Recomputes the entries of direction d from (x, y) backwards, as long
+    // as they change; work counts the entries written. Straight entries
+    // that change kind are noted in changed.
+    void Walk(std::int32_t x, std::int32_t y, int d, std::int64_t& work, std::vector<std::int64_t>* changed) const {
+        const auto side = static_cast<std::int32_t>(Side);
+        const std::int32_t dx = TableStepX[d];
+        const std::int32_t dy = TableStepY[d];
+        while (InArea(x, y, side)) {
+            const TableEntry now = Compute(x, y, d);
+            TableEntry& held = At(x, y, d);
+            if (now == held) return;
+            if (changed && ((now ^ held) & StopsAtPoint))
+                changed->push_back((static_cast<std::int64_t>(y) * Side + x) * 8 + d);
+            held = now;
+            ++work;
+            x -= dx;
+            y -= dy;
+        }
+    }
+
+    // Repairs the entries after the edit of (ex, ey), the walls being right;
+    // false when more than limit entries would change (the table is then
+    // partly repaired: stale). May throw std::bad_alloc.
+    bool Repair(std::int32_t ex, std::int32_t ey, std::int64_t limit, std::vector<std::int64_t>& changed) const {
+        std::int64_t work = 0;
+        changed.clear();
+        for (const int d : Straights) {
+            const std::int32_t dx = TableStepX[d];
+            const std::int32_t dy = TableStepY[d];
+            // The cells whose entry reads (ex, ey): at 0, 1 or 2 steps
+            // behind it, on its line or either side of it.
+            for (std::int32_t along = 0; along <= 2; ++along)
+                for (const std::int32_t side : {-1, 0, 1})
+                    Walk(ex - along * dx + side * dy, ey - along * dy + side * dx, d, work, &changed);
+            if (work > limit) return false;
+        }
+        for (const int d : Diagonals) {
+            const std::int32_t dx = TableStepX[d];
+            const std::int32_t dy = TableStepY[d];
+            const std::int32_t reads[6][2] = {{0, 0}, {dx, 0}, {0, dy}, {dx, dy}, {0, 2 * dy}, {2 * dx, 0}};
+            for (const auto& r : reads) Walk(ex - r[0], ey - r[1], d, work, nullptr);
+        }
+        if (work > limit) return false;
+        // A straight entry that now stops at a jump point, or no longer
+        // does, makes its cell a stop of the diagonals through it, or not.
+        for (const std::int64_t at : changed) {
+            const auto d = static_cast<int>(at & 7);
+            const std::int64_t cell = at >> 3;
+            const auto x = static_cast<std::int32_t>(cell % Side);
+            const auto y = static_cast<std::int32_t>(cell / Side);
+            const std::int32_t dx = TableStepX[d];
+            const std::int32_t dy = TableStepY[d];
+            // The two diagonals with this straight part.
+            for (const std::int32_t other : {-1, 1}) {
+                const std::int32_t gx = dx != 0 ? dx : other;
+                const std::int32_t gy = dy != 0 ? dy : other;
+                const int g = gx > 0 ? (gy > 0 ? 1 : 7) : (gy > 0 ? 3 : 5);
+                Walk(x - gx, y - gy, g, work, nullptr);
+            }
+            if (work > limit) return false;
+        }
+        return true;
+    }
+};
+
+template <bool Strict>
+[[gnu::always_inline]] inline void BuildFor(TableEntry* table, const AreaView& area) {
+    Entries<Strict>{area, table, area.Side}.Build();
+}
+
+JumpTables* MakeTables(TrailgridArea* area) {
+    JumpTables* tables = area->Tables.load(std::memory_order_acquire);
+    if (tables) return tables;
+    auto* made = new (std::nothrow) JumpTables;
+    if (!made) return nullptr;
+    if (area->Tables.compare_exchange_strong(tables, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return tables;
+}
+
+// The entries a repair may change before a rebuild is the better buy.
+std::int64_t RepairLimit(std::int32_t side) { return static_cast<std::int64_t>(side) * side / 2; }
+
+}  // namespace
+
+bool BuildJumpTable(std::vector<TableEntry>& table, const AreaView& area, CornerRule rule) {
+    const auto count = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side) * 8;
+    try {
+        table.resize(count);
+        if (rule == CornerRule::Strict)
+            RunBestCode([&]() __attribute__((always_inline)) { BuildFor<true>(table.data(), area); });
+        else
+            RunBestCode([&]() __attribute__((always_inline)) { BuildFor<false>(table.data(), area); });
+    } catch (const std::bad_alloc&) {
+        std::vector<TableEntry>().swap(table);
+        return false;
+    }
+    return true;
+}
+
+const TableEntry* FreshJumpTable(TrailgridArea* area, CornerRule rule) {
+    if (area->Side > LargestTabledSide) return nullptr;
+    JumpTables* tables = MakeTables(area);
+    if (!tables) return nullptr;
+    RuleTable& table = tables->Rules[rule == CornerRule::Strict ? 1 : 0];
+    const std::uint64_t edits = area->Edits.load(std::memory_order_acquire);
+    if (table.FreshAt.load(std::memory_order_acquire) == edits) return table.Entries.data();
+    const std::lock_guard<std::mutex> hold(table.Building);
+    if (table.FreshAt.load(std::memory_order_relaxed) == edits) return table.Entries.data();
+    if (!BuildJumpTable(table.Entries, ViewOf(area), rule)) return nullptr;
+    table.Builds.fetch_add(1, std::memory_order_relaxed);
+    table.FreshAt.store(edits, std::memory_order_release);
+    return table.Entries.data();
+}
+
+const JumpTables* TablesOf(const TrailgridArea* area) { return area->Tables.load(std::memory_order_acquire); }
+
+void FollowTableEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall) {
+    JumpTables* tables = area->Tables.load(std::memory_order_acquire);
+    if (!tables) return;
+    const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
+    const AreaView view = ViewOf(area);
+    const bool isWall = WallAt(view, x, y) != 0;
+    for (int r = 0; r < 2; ++r) {
+        RuleTable& table = tables->Rules[r];
+        if (table.FreshAt.load(std::memory_order_relaxed) != edits - 1) continue;
+        bool kept = isWall == wasWall;
+        if (!kept) {
+            try {
+                kept = r == 1 ? Entries<true>{view, table.Entries.data(), view.Side}.Repair(
+                                    x, y, RepairLimit(view.Side), tables->Changed)
+                              : Entries<false>{view, table.Entries.data(), view.Side}.Repair(
+                                    x, y, RepairLimit(view.Side), tables->Changed);
+            } catch (const std::bad_alloc&) {
+                kept = false;
+            }
+            if (kept) ++table.Repairs;
+            else ++table.LeftStale;
+        }
+        if (kept) table.FreshAt.store(edits, std::memory_order_release);
+    }
+}
+
+void DeleteJumpTables(TrailgridArea* area) { delete area->Tables.exchange(nullptr, std::memory_order_acq_rel); }
