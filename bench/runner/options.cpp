@@ -25,6 +25,8 @@ const char* const UsageText =
     "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
     "                          past a wall (default corner, the exports' rule; strict: the\n"
     "                          scenario files' rule)\n"
+    "  --tables                the optimal searches jump by the area's jump tables; the\n"
+    "                          table's build and the repair of random wall edits are timed\n"
     "  --threads N             also run each search's queries through batches on N threads\n"
     "                          (0: every core the process may run on) and on one thread,\n"
     "                          and report queries per second and the efficiency\n"
@@ -80,6 +82,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
                                             "--seed", "--search", "--rule", "--threads", "--json", "--csv"};
+        if (name == "--tables") {
+            if (value) return fail("--tables takes no value");
+            options.Tables = true;
+            continue;
+        }
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             return fail("unknown option " + Quote(name));
         }

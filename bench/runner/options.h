@@ -23,6 +23,7 @@ struct Options {
     std::uint64_t Seed = 1;
     std::vector<SearchKind> Searches{AllSearches.begin(), AllSearches.end()};
     trailgrid::CornerRule Rule = trailgrid::CornerRule::Corner;  // of the optimal searches
+    bool Tables = false;  // the optimal searches read jump tables
     // Also measure the searches through batches on this many threads (0:
     // every core the process may run on) against one thread.
     std::optional<std::int64_t> Threads;

@@ -72,10 +72,13 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
 }
 
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick) {
+                                           const std::function<void()>& tick, bool tables) {
     using Clock = std::chrono::steady_clock;
     trailgrid::Searcher searcher(workload.Area.Handle(), rule);
-    const trailgrid::SearchKind searcherKind = SearcherKind(kind);
+    trailgrid::SearchOptions options;
+    options.Rule = rule;
+    options.EveryCell = SearcherKind(kind) == trailgrid::SearchKind::OptimalCells;
+    options.UseJumpTables = tables;
     const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
@@ -83,11 +86,12 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
         const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
-        double length = 0;
-        searcher.Search(searcherKind, query, &list, &length);
+        searcher.Find(query, options, &list);
         const Clock::time_point begin = Clock::now();
-        const trailgrid::SearchResult answer = searcher.Search(searcherKind, query, &list, &length);
+        const trailgrid::SearchAnswer answered = searcher.Find(query, options, &list);
         const Clock::time_point end = Clock::now();
+        const trailgrid::SearchResult answer = answered.Result;
+        const double length = answered.Length;
         // Answers other than Found and NoPath show as results other than 0 and 1.
         const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
                                    : answer == trailgrid::SearchResult::NoPath ? 0

@@ -33,9 +33,10 @@ struct QueryResult {
 std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, SearchFunction search,
                                     const std::function<void()>& tick);
 
-// The same for an optimal search [kind], through one Searcher under rule;
-// each answer's reported length must also be its path's.
+// The same for an optimal search [kind], through one Searcher under rule,
+// jumping by the area's jump tables with tables; each answer's reported
+// length must also be its path's.
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick);
+                                           const std::function<void()>& tick, bool tables = false);
 
 #endif

@@ -4,12 +4,14 @@
 #define TRAILGRID_BENCH_REPORT_H
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "query_run.h"
 #include "summary.h"
+#include "table_upkeep.h"
 #include "thread_scaling.h"
 #include "workload.h"
 
@@ -18,6 +20,8 @@ struct SearchRun {
     trailgrid::CornerRule Rule;  // the corner rule its paths keep
     std::vector<QueryResult> Results;  // Results[i] answers the workload's query i
     SearchSummary Summary;
+    bool Tables = false;  // jumped by the jump tables
+    std::optional<TableUpkeep> Upkeep;
 };
 
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);

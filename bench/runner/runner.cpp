@@ -59,10 +59,12 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         for (const SearchKind kind : options.Searches) {
             const auto tick = [&bar] { bar.Advance(); };
             const trailgrid::CornerRule rule = IsOptimal(kind) ? options.Rule : trailgrid::CornerRule::Corner;
-            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick)
+            const bool tables = IsOptimal(kind) && options.Tables;
+            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, tables)
                                            : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             SearchSummary summary = Summarize(kind, workload->Queries, results);
-            runs.push_back(SearchRun{kind, rule, std::move(results), summary});
+            runs.push_back(SearchRun{kind, rule, std::move(results), summary, tables, std::nullopt});
+            if (tables) runs.back().Upkeep = MeasureTableUpkeep(*workload, rule, options.Seed);
         }
     }
 
