@@ -1,5 +1,7 @@
 #include "tables/jump_tables.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <new>
 
@@ -91,83 +93,95 @@ struct Entries {
         return (d & 1) ? Diagonal(x, y, d) : Straight(x, y, d);
     }
 
-    // Every entry of direction d, each line from its far end so that the
-    // next cell's entry is always made first.
-    void BuildDirection(int d) const {
+    // The first and the last free cell of row y; none when lo > hi. The
+    // builds write the entries of these cells and of the cells between.
+    struct Span {
+        std::int32_t Lo;
+        std::int32_t Hi;
+    };
+    Span FreeSpan(std::int32_t y) const {
+        const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
+        std::int64_t b = 0;
+        while (b < Area.BytesPerRow && row[b] == 0xFF) ++b;
+        if (b == Area.BytesPerRow) return {1, 0};
+        std::int64_t e = Area.BytesPerRow - 1;
+        while (row[e] == 0xFF) --e;
+        return {static_cast<std::int32_t>(b * 8 + std::countl_one(row[b])),
+                static_cast<std::int32_t>(e * 8 + 7 - std::countr_one(row[e]))};
+    }
+
+    // Every entry of the directions that head down (dy 1) or up (dy -1):
+    // the rows from the far end, so that the next cell's entry is always
+    // made first. NB: row by row, so that the writes stay within a row's
+    // entries.
+    void BuildVertical(std::int32_t dy) const {
         const auto side = static_cast<std::int32_t>(Side);
-        const std::int32_t dx = TableStepX[d];
-        const std::int32_t dy = TableStepY[d];
+        const int straight = dy > 0 ? South : North;
+        const int ahead = dy > 0 ? 1 : 7;   // dx 1
+        const int behind = dy > 0 ? 3 : 5;  // dx -1
         for (std::int32_t i = 0; i < side; ++i) {
             const std::int32_t y = dy > 0 ? side - 1 - i : i;
-            if (dx > 0) {
-                for (std::int32_t x = side - 1; x >= 0; --x) At(x, y, d) = Compute(x, y, d);
-            } else {
-                for (std::int32_t x = 0; x < side; ++x) At(x, y, d) = Compute(x, y, d);
+            const Span span = FreeSpan(y);
+            for (std::int32_t x = span.Lo; x <= span.Hi; ++x) {
+                At(x, y, straight) = Straight(x, y, straight);
+                At(x, y, ahead) = Diagonal(x, y, ahead);
+                At(x, y, behind) = Diagonal(x, y, behind);
             }
         }
     }
 
-    // NB: the straight entries of a row do not depend on the other rows'
-    // entries, so one pass serves both: its stops are found word by word
-    // from the three rows' bitmaps, as the block scans find them.
-    void BuildStraight(const std::uint8_t* bitmap, bool rows) const {
+    // NB: the row entries of a row do not depend on the other rows', so one
+    // pass serves both: its stops are found word by word from the three
+    // rows' bitmaps, as the block scans find them.
+    void BuildRows() const {
         const auto side = static_cast<std::int32_t>(Side);
         const std::int64_t bytes = Area.BytesPerRow;
-        const int up = rows ? East : South;
-        const int down = rows ? West : North;
         std::vector<std::uint8_t> stopUp(static_cast<std::size_t>(side));
         std::vector<std::uint8_t> stopDown(static_cast<std::size_t>(side));
         std::vector<std::uint8_t> wall(static_cast<std::size_t>(side));
-        for (std::int32_t line = 1; line < side - 1; ++line) {
-            const std::uint8_t* own = bitmap + line * bytes;
-            for (std::int64_t first = 0; first < side; first += WindowStep) {
+        for (std::int32_t y = 1; y < side - 1; ++y) {
+            const Span span = FreeSpan(y);
+            if (span.Lo > span.Hi) continue;
+            const std::uint8_t* own = Area.RowBitmap + y * bytes;
+            // The stops and walls of cells lo - 1 .. hi + 1, which the
+            // span's entries read; the border keeps them inside the row.
+            for (std::int64_t first = span.Lo - 2; first <= span.Hi; first += WindowStep) {
                 const std::uint64_t walls = LineWord(own, first);
                 const std::uint64_t above = LineWord(own - bytes, first);
                 const std::uint64_t below = LineWord(own + bytes, first);
-                const std::uint64_t ups = (walls | ForcedUp<Strict>(above, walls, below)) << 1;
-                const std::uint64_t downs = (walls | ForcedDown<Strict>(above, walls, below)) << 1;
-                const std::uint64_t own1 = walls << 1;
-                const std::int64_t last = first + WindowStep < side ? first + WindowStep : side - 1;
-                std::uint64_t u = ups, w = downs, o = own1;
-                for (std::int64_t p = first + 1; p <= last; ++p, u <<= 1, w <<= 1, o <<= 1) {
-                    stopUp[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(u >> 63);
-                    stopDown[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(w >> 63);
-                    wall[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(o >> 63);
+                std::uint64_t ups = (walls | ForcedUp<Strict>(above, walls, below)) << 1;
+                std::uint64_t downs = (walls | ForcedDown<Strict>(above, walls, below)) << 1;
+                std::uint64_t cells = walls << 1;
+                const std::int64_t last = std::min<std::int64_t>(first + WindowStep, span.Hi + 1);
+                for (std::int64_t p = std::max<std::int64_t>(first + 1, 0); p <= last; ++p) {
+                    const int shift = static_cast<int>(p - first - 1);
+                    stopUp[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((ups << shift) >> 63);
+                    stopDown[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((downs << shift) >> 63);
+                    wall[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((cells << shift) >> 63);
                 }
             }
-            wall[0] = 1;
-            const auto cell = [&](std::int32_t p, int d) -> TableEntry& {
-                return rows ? At(p, line, d) : At(line, p, d);
-            };
-            for (std::int32_t p = side - 2; p >= 0; --p) {
+            for (std::int32_t p = span.Hi; p >= span.Lo; --p) {
                 const auto q = static_cast<std::size_t>(p + 1);
                 const TableEntry e = wall[q] ? TableEntry{1}
                                      : stopUp[q] ? TableEntry{1 | StopsAtPoint}
-                                                 : static_cast<TableEntry>(cell(p + 1, up) + 1);
-                cell(p, up) = wall[static_cast<std::size_t>(p)] ? 0 : e;
+                                                 : static_cast<TableEntry>(At(p + 1, y, East) + 1);
+                At(p, y, East) = wall[static_cast<std::size_t>(p)] ? 0 : e;
             }
-            for (std::int32_t p = 1; p < side; ++p) {
+            for (std::int32_t p = span.Lo; p <= span.Hi; ++p) {
                 const auto q = static_cast<std::size_t>(p - 1);
                 const TableEntry e = wall[q] ? TableEntry{1}
                                      : stopDown[q] ? TableEntry{1 | StopsAtPoint}
-                                                   : static_cast<TableEntry>(cell(p - 1, down) + 1);
-                cell(p, down) = wall[static_cast<std::size_t>(p)] ? 0 : e;
+                                                   : static_cast<TableEntry>(At(p - 1, y, West) + 1);
+                At(p, y, West) = wall[static_cast<std::size_t>(p)] ? 0 : e;
             }
-            cell(side - 1, up) = 0;
-            cell(0, down) = 0;
         }
-        // The border lines are walls.
-        for (std::int32_t p = 0; p < side; ++p)
-            for (const std::int32_t line : {0, side - 1}) {
-                (rows ? At(p, line, up) : At(line, p, up)) = 0;
-                (rows ? At(p, line, down) : At(line, p, down)) = 0;
-            }
     }
 
     void Build() const {
-        BuildStraight(Area.RowBitmap, true);
-        BuildStraight(Area.ColumnBitmap, false);
-        for (const int d : Diagonals) BuildDirection(d);
+        // The diagonal entries read the row entries of the next row.
+        BuildRows();
+        BuildVertical(1);
+        BuildVertical(-1);
     }
 
     // Recomputes the entries of direction d from (x, y) backwards, as long
@@ -177,7 +191,9 @@ struct Entries {
         const auto side = static_cast<std::int32_t>(Side);
         const std::int32_t dx = TableStepX[d];
         const std::int32_t dy = TableStepY[d];
-        while (InArea(x, y, side)) {
+        // NB: no entry reads a wall's, so the walk ends at a wall, whose
+        // entry may be unwritten.
+        while (InArea(x, y, side) && !Wall(x, y)) {
             const TableEntry now = Compute(x, y, d);
             TableEntry& held = At(x, y, d);
             if (now == held) return;
@@ -196,6 +212,10 @@ struct Entries {
     bool Repair(std::int32_t ex, std::int32_t ey, std::int64_t limit, std::vector<std::int64_t>& changed) const {
         std::int64_t work = 0;
         changed.clear();
+        // A freed cell's entries are new: 0 is no free cell's entry, so
+        // each of them reads as changed.
+        if (!Wall(ex, ey))
+            for (int d = 0; d < 8; ++d) At(ex, ey, d) = 0;
         for (const int d : Straights) {
             const std::int32_t dx = TableStepX[d];
             const std::int32_t dy = TableStepY[d];
@@ -256,16 +276,16 @@ std::int64_t RepairLimit(std::int32_t side) { return static_cast<std::int64_t>(s
 
 }  // namespace
 
-bool BuildJumpTable(std::vector<TableEntry>& table, const AreaView& area, CornerRule rule) {
+bool BuildJumpTable(EntryBuffer& table, const AreaView& area, CornerRule rule) {
     const auto count = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side) * 8;
+    if (!table.Reserve(count)) return false;
     try {
-        table.resize(count);
         if (rule == CornerRule::Strict)
             RunBestCode([&]() __attribute__((always_inline)) { BuildFor<true>(table.data(), area); });
         else
             RunBestCode([&]() __attribute__((always_inline)) { BuildFor<false>(table.data(), area); });
     } catch (const std::bad_alloc&) {
-        std::vector<TableEntry>().swap(table);
+        table.Release();
         return false;
     }
     return true;

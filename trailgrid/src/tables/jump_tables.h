@@ -12,7 +12,9 @@
 #define TRAILGRID_JUMP_TABLES_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,7 +34,8 @@ inline constexpr std::int32_t TableStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // neighbour) or at a wall k steps on. A diagonal jump stops at the first
 // cell that is a jump point (a forced neighbour) or whose straight jumps
 // along the two parts of the direction find one, or its k-th step is
-// refused. Entries of wall cells are 0: no jump starts there.
+// refused. No jump starts at a wall and no entry reads a wall's entry, so
+// the entries of wall cells are left unwritten.
 // NB: 16 bits: a side of at most 2^15 keeps k in 15 bits.
 using TableEntry = std::uint16_t;
 inline constexpr TableEntry StopsAtPoint = 0x8000;
@@ -41,7 +44,34 @@ inline constexpr TableEntry StepMask = 0x7FFF;
 inline std::int32_t EntrySteps(TableEntry e) { return e & StepMask; }
 inline bool EntryAtPoint(TableEntry e) { return (e & StopsAtPoint) != 0; }
 
-// One rule's table: eight entries per cell, cell (x, y) at (y * side + x) * 8.
+// Eight entries per cell, cell (x, y) at (y * side + x) * 8. NB: allocated
+// without zeroing, so that the pages of areas that are walls only (the
+// padding around a map) are never touched.
+class EntryBuffer {
+public:
+    const TableEntry* data() const { return entries_.get(); }
+    TableEntry* data() { return entries_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Holds count entries of unknown value; false when memory ran out (the
+    // buffer is then empty).
+    bool Reserve(std::size_t count) {
+        if (count == size_) return true;
+        entries_.reset(new (std::nothrow) TableEntry[count]);
+        size_ = entries_ ? count : 0;
+        return entries_ != nullptr;
+    }
+    void Release() {
+        entries_.reset();
+        size_ = 0;
+    }
+
+private:
+    std::unique_ptr<TableEntry[]> entries_;
+    std::size_t size_ = 0;
+};
+
+// One rule's table.
 struct RuleTable {
     static constexpr std::uint64_t NeverFresh = ~std::uint64_t{0};
 
@@ -55,7 +85,7 @@ struct RuleTable {
     std::atomic<std::uint64_t> Builds{0};
     std::uint64_t Repairs = 0;
     std::uint64_t LeftStale = 0;
-    std::vector<TableEntry> Entries;
+    EntryBuffer Entries;
 };
 
 struct JumpTables {
@@ -71,7 +101,7 @@ constexpr std::int32_t LargestTabledSide = 1 << 14;
 
 // Fills table with the entries of every cell of area from scratch; false
 // when memory ran out (the table is then empty).
-bool BuildJumpTable(std::vector<TableEntry>& table, const AreaView& area, trailgrid::CornerRule rule);
+bool BuildJumpTable(EntryBuffer& table, const AreaView& area, trailgrid::CornerRule rule);
 
 // The area's table of rule, fresh at its present edit count: builds it once
 // when it is stale; null when it cannot be had (no memory, or a side above
