@@ -206,6 +206,12 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
                                       std::size_t threads, BatchResults& results,
                                       CornerRule rule = CornerRule::Corner);
 
+// The same for the optimal search as options ask: each answer as
+// Searcher::Find gives it (Lengths[i] its length), the options' jump tables
+// shared by all the threads (the first to ask makes them, once).
+TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count,
+                                      const SearchOptions& options, std::size_t threads, BatchResults& results);
+
 }  // namespace trailgrid
 
 #endif

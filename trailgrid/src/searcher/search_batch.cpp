@@ -32,6 +32,7 @@ struct Batch {
     std::size_t Count;
     SearchKind Kind;
     CornerRule Rule;
+    const SearchOptions* Options;  // when given, each query as Searcher::Find answers it
     std::size_t Threads;
     BatchResults& Results;
     // Per query: which worker holds its path, and where in its points.
@@ -49,8 +50,15 @@ void Answer(Batch& batch, Searcher& searcher, PathList& path, std::size_t i, std
     // NB: a Searcher that could not get its memory has no area and would
     // refuse every query; these ran out of memory instead.
     SearchResult result = SearchResult::OutOfMemory;
-    if (searcher.Area()) result = searcher.Search(batch.Kind, batch.Queries[i], &path, &length);
-    else path.Clear();
+    if (!searcher.Area()) {
+        path.Clear();
+    } else if (batch.Options) {
+        const SearchAnswer answer = searcher.Find(batch.Queries[i], *batch.Options, &path);
+        result = answer.Result;
+        length = answer.Length;
+    } else {
+        result = searcher.Search(batch.Kind, batch.Queries[i], &path, &length);
+    }
     std::vector<PathPoint>& own = batch.Workers[worker].Points;
     const std::size_t at = own.size();
     try {
@@ -126,8 +134,10 @@ std::size_t RunWorkers(Batch& batch, std::size_t threads) {
 
 }  // namespace
 
-TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind,
-                                      std::size_t threads, BatchResults& results, CornerRule rule) {
+namespace {
+
+std::size_t RunBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind, CornerRule rule,
+                     const SearchOptions* options, std::size_t threads, BatchResults& results) {
     results.Results.clear();
     results.Lengths.clear();
     results.Offsets.clear();
@@ -140,7 +150,7 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
         if (count == 0) return 0;
         results.Results.resize(count);
         results.Lengths.resize(count);
-        Batch batch{area, queries, count, kind, rule, wanted, results, {}, {}, {}, {}};
+        Batch batch{area, queries, count, kind, rule, options, wanted, results, {}, {}, {}, {}};
         batch.Owner.resize(count);
         batch.At.resize(count);
         batch.Workers.resize(wanted);
@@ -151,6 +161,18 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
         results = BatchResults{};
         return 0;
     }
+}
+
+}  // namespace
+
+TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind,
+                                      std::size_t threads, BatchResults& results, CornerRule rule) {
+    return RunBatch(area, queries, count, kind, rule, nullptr, threads, results);
+}
+
+TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count,
+                                      const SearchOptions& options, std::size_t threads, BatchResults& results) {
+    return RunBatch(area, queries, count, SearchKind::Optimal, options.Rule, &options, threads, results);
 }
 
 }  // namespace trailgrid

@@ -234,4 +234,30 @@ TEST(TableSearch, ThreadsShareOneBuild) {
     }
 }
 
+// A batch by options answers as Find does one query at a time: results,
+// lengths and paths, with and without tables, on several threads.
+TEST(TableSearch, BatchesAnswerAsFind) {
+    const Grid grid = RandomWalls(128, 0.25, 31);
+    const OwnedArea area(grid);
+    const std::vector<Query> queries = RandomQueries(128, 200, 32, 20);
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
+        for (const bool everyCell : {false, true}) {
+            const SearchOptions options = Options(rule, everyCell, true);
+            trailgrid::BatchResults batch;
+            ASSERT_GT(trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(), options, 4, batch), 0u);
+            ASSERT_EQ(batch.Results.size(), queries.size());
+            trailgrid::Searcher searcher(area.Handle());
+            for (std::size_t i = 0; i < queries.size(); ++i) {
+                PathList path;
+                const SearchAnswer one = searcher.Find(queries[i], Options(rule, everyCell, false), &path);
+                const std::string what = std::string(Name(rule)) + " " + Describe(queries[i]);
+                EXPECT_EQ(batch.Results[i], one.Result) << what;
+                EXPECT_EQ(batch.Lengths[i], one.Length) << what;
+                const std::vector<PathPoint> points(batch.Points.begin() + static_cast<std::ptrdiff_t>(batch.Offsets[i]),
+                                                    batch.Points.begin() + static_cast<std::ptrdiff_t>(batch.Offsets[i + 1]));
+                EXPECT_EQ(points, PointsOf(path)) << what;
+            }
+        }
+}
+
 }  // namespace
