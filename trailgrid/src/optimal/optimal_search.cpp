@@ -433,6 +433,81 @@ SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY
     return SearchResult::Found;
 }
 
+// Whether the steps from (x, y), count of them by (dx, dy), all go over free
+// cells under the rule; (x, y) moves along.
+template <bool Strict>
+bool StepsFree(const AreaView& area, std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+               std::int32_t count) {
+    for (; count > 0; --count) {
+        const bool side = WallAt(area, x + dx, y) != 0;
+        const bool otherSide = WallAt(area, x, y + dy) != 0;
+        const bool target = WallAt(area, x + dx, y + dy) != 0;
+        if (dx != 0 && dy != 0 ? StepRefused<Strict>(side, otherSide, target) : target) return false;
+        x += dx;
+        y += dy;
+    }
+    return true;
+}
+
+// The turning point of a path of least cost from start to goal [free inner
+// cells] that makes all its diagonal steps at one end, when one goes over
+// free cells: the diagonal first, else the straight part first. NB: such a
+// path is as long as the octile estimate, which no path undercuts, so a
+// query it answers needs no search: most short queries in the open.
+template <bool Strict>
+std::optional<PathPoint> DirectTurn(const AreaView& area, std::int32_t startX, std::int32_t startY,
+                                    std::int32_t goalX, std::int32_t goalY) {
+    const std::int32_t dx = Sign(goalX - startX);
+    const std::int32_t dy = Sign(goalY - startY);
+    const std::int32_t across = std::abs(goalX - startX);
+    const std::int32_t down = std::abs(goalY - startY);
+    const std::int32_t diagonal = std::min(across, down);
+    const std::int32_t sx = across > down ? dx : 0;
+    const std::int32_t sy = across > down ? 0 : dy;
+    const std::int32_t straight = std::max(across, down) - diagonal;
+    std::int32_t x = startX, y = startY;
+    if (StepsFree<Strict>(area, x, y, dx, dy, diagonal)) {
+        const PathPoint turn{x, y};
+        if (StepsFree<Strict>(area, x, y, sx, sy, straight)) return turn;
+    }
+    x = startX;
+    y = startY;
+    if (StepsFree<Strict>(area, x, y, sx, sy, straight)) {
+        const PathPoint turn{x, y};
+        if (StepsFree<Strict>(area, x, y, dx, dy, diagonal)) return turn;
+    }
+    return std::nullopt;
+}
+
+// Answers the query by its direct path when there is one; none otherwise.
+// May throw std::bad_alloc.
+template <bool Strict>
+std::optional<SearchResult> FindDirectPath(const AreaView& area, std::int32_t startX, std::int32_t startY,
+                                           std::int32_t goalX, std::int32_t goalY, PathList* path, bool everyCell,
+                                           double* length, std::int64_t* records) {
+    const std::optional<PathPoint> turn = DirectTurn<Strict>(area, startX, startY, goalX, goalY);
+    if (!turn) return std::nullopt;
+    const PathPoint start{startX, startY};
+    const PathPoint goal{goalX, goalY};
+    const bool bends = !(turn->X == startX && turn->Y == startY) && !(turn->X == goalX && turn->Y == goalY);
+    const bool moves = startX != goalX || startY != goalY;
+    if (path) {
+        path->Insert() = goal;
+        if (bends) path->Insert() = *turn;
+        if (moves) path->Insert() = start;
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) {
+        const std::int32_t across = std::abs(goalX - startX);
+        const std::int32_t down = std::abs(goalY - startY);
+        const std::int32_t diagonal = std::min(across, down);
+        *length = static_cast<double>(std::max(across, down) - diagonal) +
+                  static_cast<double>(diagonal) * std::sqrt(2.0);
+    }
+    if (records) *records = 1 + bends + moves;
+    return SearchResult::Found;
+}
+
 }  // namespace
 
 SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
@@ -446,6 +521,13 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     SearchResult outcome;
     try {
         const bool strict = rule == trailgrid::CornerRule::Strict;
+        const std::optional<SearchResult> direct =
+            strict ? FindDirectPath<true>(area, startX, startY, goalX, goalY, path, everyCell, length, records)
+                   : FindDirectPath<false>(area, startX, startY, goalX, goalY, path, everyCell, length, records);
+        if (direct) {
+            context.Records.clear();
+            return *direct;
+        }
         if (table)
             outcome = strict ? Find<true, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table)
                              : Find<false, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table);
