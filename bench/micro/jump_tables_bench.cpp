@@ -40,7 +40,9 @@ void Build(benchmark::State& state, const std::string& name, CornerRule rule) {
         return;
     }
     EntryBuffer table;
-    BuildJumpTable(table, ViewOf(area->Handle()), rule);
+    double steps = 0;
+    BuildJumpTable(table, ViewOf(area->Handle()), rule, &steps);
+    state.counters["diagonal_steps"] = steps;
     for (auto _ : state) {
         benchmark::DoNotOptimize(BuildJumpTable(table, ViewOf(area->Handle()), rule));
         benchmark::ClobberMemory();

@@ -433,6 +433,9 @@ SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY
     return SearchResult::Found;
 }
 
+// The longest direct path tried, in steps.
+constexpr std::int32_t DirectReach = 64;
+
 // Whether the steps from (x, y), count of them by (dx, dy), all go over free
 // cells under the rule; (x, y) moves along.
 template <bool Strict>
@@ -461,6 +464,8 @@ std::optional<PathPoint> DirectTurn(const AreaView& area, std::int32_t startX, s
     const std::int32_t dy = Sign(goalY - startY);
     const std::int32_t across = std::abs(goalX - startX);
     const std::int32_t down = std::abs(goalY - startY);
+    // NB: beyond this the walk costs more where it fails than it saves.
+    if (std::max(across, down) > DirectReach) return std::nullopt;
     const std::int32_t diagonal = std::min(across, down);
     const std::int32_t sx = across > down ? dx : 0;
     const std::int32_t sy = across > down ? 0 : dy;

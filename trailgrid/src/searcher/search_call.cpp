@@ -88,7 +88,7 @@ SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query&
         if (path) path->Clear();
         return SearchResult::NoPath;
     }
-    const TableEntry* table = tables ? FreshJumpTable(area, rule) : nullptr;
+    const TableEntry* table = tables ? SearchTable(area, rule) : nullptr;
     return FindOptimalPath(ViewOf(area), rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
                            kind == SearchKind::OptimalCells, length, &records, table);
 }

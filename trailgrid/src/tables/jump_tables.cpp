@@ -114,7 +114,9 @@ struct Entries {
     // the rows from the far end, so that the next cell's entry is always
     // made first. NB: row by row, so that the writes stay within a row's
     // entries.
-    void BuildVertical(std::int32_t dy) const {
+    // Returns the steps of the diagonal entries made, summed.
+    std::int64_t BuildVertical(std::int32_t dy) const {
+        std::int64_t steps = 0;
         const auto side = static_cast<std::int32_t>(Side);
         const int straight = dy > 0 ? South : North;
         const int ahead = dy > 0 ? 1 : 7;   // dx 1
@@ -124,10 +126,14 @@ struct Entries {
             const Span span = FreeSpan(y);
             for (std::int32_t x = span.Lo; x <= span.Hi; ++x) {
                 At(x, y, straight) = Straight(x, y, straight);
-                At(x, y, ahead) = Diagonal(x, y, ahead);
-                At(x, y, behind) = Diagonal(x, y, behind);
+                const TableEntry a = Diagonal(x, y, ahead);
+                const TableEntry b = Diagonal(x, y, behind);
+                At(x, y, ahead) = a;
+                At(x, y, behind) = b;
+                steps += EntrySteps(a) + EntrySteps(b);
             }
         }
+        return steps;
     }
 
     // NB: the row entries of a row do not depend on the other rows', so one
@@ -177,11 +183,11 @@ struct Entries {
         }
     }
 
-    void Build() const {
+    // Returns the steps of all diagonal entries, summed.
+    std::int64_t Build() const {
         // The diagonal entries read the row entries of the next row.
         BuildRows();
-        BuildVertical(1);
-        BuildVertical(-1);
+        return BuildVertical(1) + BuildVertical(-1);
     }
 
     // Recomputes the entries of direction d from (x, y) backwards, as long
@@ -256,8 +262,16 @@ struct Entries {
 };
 
 template <bool Strict>
-[[gnu::always_inline]] inline void BuildFor(TableEntry* table, const AreaView& area) {
-    Entries<Strict>{area, table, area.Side}.Build();
+[[gnu::always_inline]] inline std::int64_t BuildFor(TableEntry* table, const AreaView& area) {
+    return Entries<Strict>{area, table, area.Side}.Build();
+}
+
+// The free cells of the area, a word at a time.
+std::int64_t FreeCells(const AreaView& area) {
+    std::int64_t free = 0;
+    const std::int64_t bytes = area.BytesPerRow * area.Side;
+    for (std::int64_t i = 0; i + 8 <= bytes; i += 8) free += 64 - std::popcount(LineWordAt(area.RowBitmap + i));
+    return free;
 }
 
 JumpTables* MakeTables(TrailgridArea* area) {
@@ -276,17 +290,22 @@ std::int64_t RepairLimit(std::int32_t side) { return static_cast<std::int64_t>(s
 
 }  // namespace
 
-bool BuildJumpTable(EntryBuffer& table, const AreaView& area, CornerRule rule) {
+bool BuildJumpTable(EntryBuffer& table, const AreaView& area, CornerRule rule, double* diagonalSteps) {
     const auto count = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side) * 8;
     if (!table.Reserve(count)) return false;
+    std::int64_t steps = 0;
     try {
         if (rule == CornerRule::Strict)
-            RunBestCode([&]() __attribute__((always_inline)) { BuildFor<true>(table.data(), area); });
+            steps = RunBestCode([&]() __attribute__((always_inline)) { return BuildFor<true>(table.data(), area); });
         else
-            RunBestCode([&]() __attribute__((always_inline)) { BuildFor<false>(table.data(), area); });
+            steps = RunBestCode([&]() __attribute__((always_inline)) { return BuildFor<false>(table.data(), area); });
     } catch (const std::bad_alloc&) {
         table.Release();
         return false;
+    }
+    if (diagonalSteps) {
+        const std::int64_t free = FreeCells(area);
+        *diagonalSteps = free > 0 ? static_cast<double>(steps) / (4.0 * static_cast<double>(free)) : 0;
     }
     return true;
 }
@@ -300,10 +319,21 @@ const TableEntry* FreshJumpTable(TrailgridArea* area, CornerRule rule) {
     if (table.FreshAt.load(std::memory_order_acquire) == edits) return table.Entries.data();
     const std::lock_guard<std::mutex> hold(table.Building);
     if (table.FreshAt.load(std::memory_order_relaxed) == edits) return table.Entries.data();
-    if (!BuildJumpTable(table.Entries, ViewOf(area), rule)) return nullptr;
+    double steps = 0;
+    if (!BuildJumpTable(table.Entries, ViewOf(area), rule, &steps)) return nullptr;
+    table.DiagonalSteps = steps;
     table.Builds.fetch_add(1, std::memory_order_relaxed);
     table.FreshAt.store(edits, std::memory_order_release);
     return table.Entries.data();
+}
+
+double PayingDiagonalSteps = 1.75;
+
+const TableEntry* SearchTable(TrailgridArea* area, CornerRule rule) {
+    const TableEntry* table = FreshJumpTable(area, rule);
+    if (!table) return nullptr;
+    const RuleTable& kept = area->Tables.load(std::memory_order_acquire)->Rules[rule == CornerRule::Strict ? 1 : 0];
+    return kept.DiagonalSteps >= PayingDiagonalSteps ? table : nullptr;
 }
 
 const JumpTables* TablesOf(const TrailgridArea* area) { return area->Tables.load(std::memory_order_acquire); }

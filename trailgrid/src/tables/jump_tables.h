@@ -85,6 +85,7 @@ struct RuleTable {
     std::atomic<std::uint64_t> Builds{0};
     std::uint64_t Repairs = 0;
     std::uint64_t LeftStale = 0;
+    double DiagonalSteps = 0;  // the mean steps of the diagonal entries at the last build
     EntryBuffer Entries;
 };
 
@@ -101,12 +102,26 @@ constexpr std::int32_t LargestTabledSide = 1 << 14;
 
 // Fills table with the entries of every cell of area from scratch; false
 // when memory ran out (the table is then empty).
-bool BuildJumpTable(EntryBuffer& table, const AreaView& area, trailgrid::CornerRule rule);
+// diagonalSteps, when given, receives the mean steps of the free cells'
+// diagonal entries.
+bool BuildJumpTable(EntryBuffer& table, const AreaView& area, trailgrid::CornerRule rule,
+                    double* diagonalSteps = nullptr);
 
 // The area's table of rule, fresh at its present edit count: builds it once
 // when it is stale; null when it cannot be had (no memory, or a side above
 // LargestTabledSide). Safe from many threads while nobody edits the area.
 const TableEntry* FreshJumpTable(TrailgridArea* area, trailgrid::CornerRule rule);
+
+// NB: where the diagonal entries are short (random walls: about one step),
+// reading them costs more than the scans they save, which test a whole
+// word of cells at once. A table whose free cells' diagonal entries take
+// fewer steps than this on average, at its last build, is kept but not
+// searched by. The tests set it to 0 to search by every table.
+extern double PayingDiagonalSteps;
+
+// The fresh table of rule for the table search: FreshJumpTable's, or null
+// when it does not pay (then the search scans, with the same answers).
+const TableEntry* SearchTable(TrailgridArea* area, trailgrid::CornerRule rule);
 
 // The area's tables as they are, made or not: for the tests and benchmarks.
 const JumpTables* TablesOf(const TrailgridArea* area);

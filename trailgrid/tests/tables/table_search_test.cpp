@@ -28,6 +28,10 @@ using trailgrid::SearchAnswer;
 using trailgrid::SearchOptions;
 using trailgrid::SearchResult;
 
+// NB: every table is searched by in these tests, however short its
+// diagonals, so that random areas test the table search too.
+const bool searchByEveryTable = (PayingDiagonalSteps = 0, true);
+
 const char* Name(CornerRule rule) { return rule == CornerRule::Strict ? "strict" : "corner"; }
 
 ::CornerRule StepRule(CornerRule rule) {
@@ -258,6 +262,28 @@ TEST(TableSearch, BatchesAnswerAsFind) {
                 EXPECT_EQ(points, PointsOf(path)) << what;
             }
         }
+}
+
+// A table is searched by only where its diagonals are long enough to pay:
+// not on dense random walls, but in the demo's mazes of wide corridors.
+TEST(TableSearch, SearchesByTablesThatPay) {
+    ASSERT_TRUE(searchByEveryTable);
+    const double every = PayingDiagonalSteps;
+    PayingDiagonalSteps = 1.75;
+    const OwnedArea dense(RandomWalls(128, 0.4, 41));
+    OwnedArea maze(256);
+    std::mt19937 random(42);
+    GenerateMazeWalls(maze.Handle(), 17, [&](std::int32_t n) {
+        return std::uniform_int_distribution<std::int32_t>(0, n)(random);
+    });
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        EXPECT_EQ(SearchTable(dense.Handle(), rule), nullptr) << Name(rule);
+        EXPECT_NE(FreshJumpTable(dense.Handle(), rule), nullptr) << Name(rule) << ": made, and kept";
+        EXPECT_NE(SearchTable(maze.Handle(), rule), nullptr) << Name(rule);
+        trailgrid::Searcher searcher(dense.Handle());
+        for (const Query& q : RandomQueries(128, 50, 43)) ExpectSameAsScans(searcher, q, rule, false, "dense:");
+    }
+    PayingDiagonalSteps = every;
 }
 
 }  // namespace
