@@ -18,7 +18,8 @@ constexpr CallKind Kinds[] = {
     CallKind::CreateArea, CallKind::DeleteArea, CallKind::AddWall, CallKind::DeleteWall,
     CallKind::IsWall,     CallKind::Scatter,    CallKind::Line,    CallKind::JpsOnly,
     CallKind::JpsPathfind, CallKind::AStar,   CallKind::MakeSearcher, CallKind::DropSearcher,
-    CallKind::SearcherSearch, CallKind::Connected, CallKind::Batch,
+    CallKind::SearcherSearch, CallKind::Connected, CallKind::Batch, CallKind::BulkEdit,
+    CallKind::LoadMap,
 };
 
 // Mostly one and two threads; now and then every core, or more threads than queries.
@@ -65,6 +66,18 @@ void CallDecoder::ReadEndpoints(Call& call) {
     ReadCell(call);
     call.goalX = ReadCoordinate();
     call.goalY = ReadCoordinate();
+}
+
+std::int64_t CallDecoder::ReadSize() {
+    const std::uint8_t kind = Byte();
+    if (kind < 200) return kind % 40;
+    if (kind < 220) return -static_cast<std::int64_t>(kind % 5);
+    if (kind < 240) return 100 + kind % 60;
+    std::uint8_t bytes[4];
+    for (std::uint8_t& b : bytes) b = Byte();
+    std::int32_t raw;
+    std::memcpy(&raw, bytes, sizeof raw);
+    return std::int64_t{raw} << (kind % 32);
 }
 
 void CallDecoder::ReadKindAndRule(Call& call, std::uint8_t how) {
@@ -131,6 +144,28 @@ bool CallDecoder::Next(Call& call) {
             for (Coordinate& c : call.queries[i]) c = ReadCoordinate();
         break;
     }
+    case CallKind::BulkEdit: {
+        call.area = Byte();
+        ReadCell(call);
+        call.width = ReadSize();
+        call.height = ReadSize();
+        const std::uint8_t how = Byte();
+        call.edit = how % 3;
+        call.rowPadding = static_cast<std::int32_t>((how / 3) % 4) - 1;
+        call.noBits = how >= 250;
+        call.seed = Byte();
+        call.density = Byte();
+        break;
+    }
+    case CallKind::LoadMap:
+        call.format = Byte() % 3;
+        call.width = 1 + Byte() % 62;
+        call.height = 1 + Byte() % 62;
+        call.flaw = Byte();
+        call.rowPadding = Byte() % 3;
+        call.seed = Byte();
+        call.density = Byte();
+        break;
     }
     return !exhausted_;
 }

@@ -25,6 +25,8 @@ enum class CallKind : std::uint8_t {
     SearcherSearch,  // any of its five searches, under either rule
     Connected,
     Batch,           // a few queries of one kind on one or two threads
+    BulkEdit,        // walls added, cleared or placed from a bitmap over a rectangle
+    LoadMap,         // an area from rows of bytes, a bitmap or .map text, flawed now and then
 };
 
 // A coordinate relative to the side of the area it is used on, so that the
@@ -62,6 +64,16 @@ struct Call {
     std::uint8_t threads;
     std::uint8_t queryCount;
     Coordinate queries[MaximumBatchQueries][4];
+    // BulkEdit: what it does (add, clear, place), the rectangle's size (zero,
+    // negative and far beyond the area too; x and y are its corner) and the
+    // bitmap's bytes per row beyond the least (-1: one short; null bits when
+    // noBits). LoadMap: the format, the size, the flaw, and the cells from
+    // seed and density.
+    std::uint8_t edit;
+    std::int64_t width, height;
+    std::int32_t rowPadding;
+    bool noBits;
+    std::uint8_t format, flaw;
 };
 
 class CallDecoder {
@@ -79,6 +91,8 @@ private:
     void ReadEndpoints(Call& call);
     // searchKind and strict from one byte whose higher digits say more.
     void ReadKindAndRule(Call& call, std::uint8_t how);
+    // A rectangle's side: mostly small, now and then zero, negative or huge.
+    std::int64_t ReadSize();
 
     const std::uint8_t* data_;
     std::size_t size_;

@@ -21,6 +21,7 @@
 #include "reference_area.h"
 #include "support/octile_costs.h"
 #include "support/reachable.h"
+#include "trailgrid/maps.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
@@ -58,6 +59,10 @@ constexpr const char* KindNames[] = {"JumpPoints", "JumpCells", "AStar", "Optima
 // How far the inputs of this process reached into the Searcher calls, for
 // the report at exit.
 struct Reach {
+    std::uint64_t bulkEdits = 0;
+    std::uint64_t bulkEdited = 0;  // changed some cell of the area
+    std::uint64_t maps = 0;
+    std::uint64_t mapsMade = 0;
     std::uint64_t searches[5] = {};
     std::uint64_t found[5] = {};
     std::uint64_t connected = 0;
@@ -73,6 +78,9 @@ void ReportReach() {
     for (int k = 0; k < 5; ++k)
         std::fprintf(stderr, " %s %llu (%llu)", KindNames[k], static_cast<unsigned long long>(reach.searches[k]),
                      static_cast<unsigned long long>(reach.found[k]));
+    std::fprintf(stderr, "; bulk edits %llu (%llu inside the area); maps %llu (%llu made)",
+                 static_cast<unsigned long long>(reach.bulkEdits), static_cast<unsigned long long>(reach.bulkEdited),
+                 static_cast<unsigned long long>(reach.maps), static_cast<unsigned long long>(reach.mapsMade));
     std::fprintf(stderr, "; Connected %llu (joined %llu); batches %llu (%llu on several threads, %llu queries)\n",
                  static_cast<unsigned long long>(reach.connected), static_cast<unsigned long long>(reach.joined),
                  static_cast<unsigned long long>(reach.batches),
@@ -174,6 +182,10 @@ private:
                            const PathList* path, std::vector<Message> messages, const std::string& text);
     void Connected(const Call& call);
     void Batch(const Call& call);
+    void BulkEdit(const Call& call);
+    void LoadMap(const Call& call);
+    // A new live area the library made from a map, registered as CreateArea's.
+    void Adopt(AreaHandle handle, ReferenceArea model, const std::string& call);
 
     std::vector<LiveArea> areas_;
     std::vector<LiveSearcher> searchers_;
@@ -615,6 +627,227 @@ void Session::Batch(const Call& call) {
     CheckStorage(*area, text);
 }
 
+// The cells of a map or a bitmap from a seed: a wall where the next byte of
+// a xorshift falls below density.
+class CellSource {
+public:
+    explicit CellSource(std::uint8_t seed) : state_(0x9E3779B9u ^ (std::uint32_t{seed} * 0x01000193u)) {}
+    std::uint8_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<std::uint8_t>(state_ >> 8);
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+const char* EditName(std::uint8_t edit) { return edit == 0 ? "AddWalls" : edit == 1 ? "DeleteWalls" : "PlaceWalls"; }
+
+void Session::BulkEdit(const Call& call) {
+    LiveArea* area = Pick(call.area);
+    const std::int32_t side = area ? area->model.Side() : NullHandleSide;
+    const std::int32_t x = call.x.On(side);
+    const std::int32_t y = call.y.On(side);
+    const std::int64_t width = call.width;
+    const std::int64_t height = call.height;
+    const std::string text = std::string(EditName(call.edit)) + "(" + Cell(x, y) + ", " + std::to_string(width) +
+                             " x " + std::to_string(height) + AreaText(area != nullptr, side) + ")";
+    ++reach.bulkEdits;
+    // The bitmap of PlaceWalls: exactly the bytes the header says it reads,
+    // the bits past the width random too, which must not be read as cells.
+    const std::int64_t rowBytes = width > 0 ? (width + 7) / 8 : 0;
+    const std::int64_t bytesPerRow = rowBytes + call.rowPadding;
+    std::vector<std::uint8_t> bits;
+    const bool place = call.edit == 2;
+    constexpr std::int64_t LargestBitmap = std::int64_t{1} << 20;
+    std::int64_t extent = 0;
+    const bool tooLarge = place && height > 0 &&
+                          (__builtin_mul_overflow(height - 1, bytesPerRow, &extent) ||
+                           __builtin_add_overflow(extent, rowBytes, &extent));
+    const bool refused = place && (!area || call.noBits || bytesPerRow < rowBytes || tooLarge);
+    if (place && !refused) {
+        if (height > 0 && width > 0) {
+            if (height - 1 > (LargestBitmap - rowBytes) / std::max<std::int64_t>(bytesPerRow, 1)) return;
+            bits.resize(static_cast<std::size_t>((height - 1) * bytesPerRow + rowBytes));
+        }
+        CellSource source(call.seed);
+        for (std::uint8_t& b : bits) b = source.Next() < call.density ? source.Next() : 0;
+    }
+    AreaHandle handle = area ? area->handle : nullptr;
+    trailgrid::EditResult result;
+    if (call.edit == 0) result = trailgrid::AddWalls(handle, x, y, width, height);
+    else if (call.edit == 1) result = trailgrid::DeleteWalls(handle, x, y, width, height);
+    else {
+        // A refused call is given one byte, never read.
+        if (bits.empty()) bits.resize(1);
+        result = trailgrid::PlaceWalls(handle, x, y, call.noBits ? nullptr : bits.data(), width, height, bytesPerRow);
+    }
+    ExpectMessages({}, [&] { return text; });
+
+    using trailgrid::EditResult;
+    EditResult expected;
+    if (!area) expected = EditResult::NullArea;
+    else if (place && call.noBits) expected = EditResult::NullBits;
+    else if (place && bytesPerRow < rowBytes) expected = EditResult::ShortRows;
+    else if (tooLarge) expected = EditResult::TooLarge;
+    else {
+        const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+        const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{x} + std::max<std::int64_t>(width, 0), side);
+        const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{y} + std::max<std::int64_t>(height, 0), side);
+        if (x0 >= x1 || y0 >= y1) {
+            expected = EditResult::Outside;
+        } else {
+            const bool whole = x0 == x && y0 == y && x1 == std::int64_t{x} + width && y1 == std::int64_t{y} + height;
+            expected = whole ? EditResult::Edited : EditResult::Clipped;
+            ++reach.bulkEdited;
+            for (std::int64_t cy = y0; cy < y1; ++cy)
+                for (std::int64_t cx = x0; cx < x1; ++cx) {
+                    const auto ax = static_cast<std::int32_t>(cx), ay = static_cast<std::int32_t>(cy);
+                    if (!area->model.Inner(ax, ay)) continue;
+                    bool wall = call.edit == 0;
+                    if (place) {
+                        const std::int64_t bx = cx - x, by = cy - y;
+                        wall = (bits[static_cast<std::size_t>(by * bytesPerRow + bx / 8)] >> (7 - bx % 8)) & 1;
+                    }
+                    area->model.Set(ax, ay, wall);
+                }
+        }
+    }
+    // Refusals change nothing and select nothing; every other answer selects.
+    if (area && expected != EditResult::NullBits && expected != EditResult::ShortRows &&
+        expected != EditResult::TooLarge)
+        Select(area->handle);
+    if (result != expected)
+        Fail(text + ": answered " + std::to_string(static_cast<std::int32_t>(result)) + ", expected " +
+             std::to_string(static_cast<std::int32_t>(expected)));
+    if (area) CheckStorage(*area, text);
+}
+
+void Session::Adopt(AreaHandle handle, ReferenceArea model, const std::string& call) {
+    const std::size_t at = current_ < 0 ? 0 : static_cast<std::size_t>(current_) + 1;
+    registry_.insert(registry_.begin() + static_cast<std::ptrdiff_t>(at), handle);
+    current_ = static_cast<std::ptrdiff_t>(at);
+    areas_.push_back(LiveArea{handle, std::move(model)});
+    CheckStorage(areas_.back(), call);
+}
+
+void Session::LoadMap(const Call& call) {
+    if (areas_.size() == MaximumAreas) return;
+    ++reach.maps;
+    std::int64_t width = call.width;
+    std::int64_t height = call.height;
+    const std::uint8_t flaw = call.flaw % 16;
+    // Flaws 0 to 7 leave the map whole; the others break it one way each.
+    if (flaw == 8) width = 0;
+    if (flaw == 9) height = 0;
+    Grid cells(static_cast<std::int32_t>(std::max<std::int64_t>(width, 0)),
+               static_cast<std::int32_t>(std::max<std::int64_t>(height, 0)), false);
+    // What a refused call is given for its cells: never read.
+    const std::uint8_t unread[1] = {0};
+    CellSource source(call.seed);
+    for (std::int32_t my = 0; my < cells.Height; ++my)
+        for (std::int32_t mx = 0; mx < cells.Width; ++mx) cells.Set(mx, my, source.Next() < call.density);
+
+    using trailgrid::MapStatus;
+    MapStatus expected = width < 1 || height < 1 ? MapStatus::EmptyMap : MapStatus::Ok;
+    trailgrid::MapResult result;
+    std::string name;
+    if (call.format == 0) {
+        const std::int64_t stride = width + call.rowPadding - (flaw == 10 ? 3 : 0);
+        name = "AreaFromBytes(" + std::to_string(width) + " x " + std::to_string(height) + ", stride " +
+               std::to_string(stride) + ")";
+        std::vector<std::uint8_t> bytes;
+        if (width > 0 && height > 0 && stride >= width)
+            bytes.assign(static_cast<std::size_t>((height - 1) * stride + width), 0);
+        for (std::int32_t my = 0; my < cells.Height && !bytes.empty(); ++my)
+            for (std::int64_t mx = 0; mx < stride && (my + 1 < cells.Height || mx < width); ++mx) {
+                std::uint8_t& b = bytes[static_cast<std::size_t>(my * stride + mx)];
+                b = mx < width ? (cells.Wall(static_cast<std::int32_t>(mx), my) ? 1 + source.Next() % 255 : 0)
+                               : source.Next();
+            }
+        if (expected == MapStatus::Ok && flaw == 11) expected = MapStatus::NullCells;
+        else if (expected == MapStatus::Ok && stride < width) expected = MapStatus::ShortRows;
+        result = trailgrid::AreaFromBytes(flaw == 11 ? nullptr : bytes.empty() ? unread : bytes.data(), width,
+                                          height, stride);
+    } else if (call.format == 1) {
+        const std::int64_t rowBytes = width > 0 ? (width + 7) / 8 : 0;
+        const std::int64_t bytesPerRow = rowBytes + call.rowPadding - (flaw == 10 ? 3 : 0);
+        name = "AreaFromBits(" + std::to_string(width) + " x " + std::to_string(height) + ", " +
+               std::to_string(bytesPerRow) + " bytes per row)";
+        std::vector<std::uint8_t> bits;
+        if (width > 0 && height > 0 && bytesPerRow >= rowBytes)
+            bits.resize(static_cast<std::size_t>((height - 1) * bytesPerRow + rowBytes));
+        // Every bit random first: those past the width must not count.
+        for (std::uint8_t& b : bits) b = source.Next();
+        for (std::int32_t my = 0; my < cells.Height && !bits.empty(); ++my)
+            for (std::int32_t mx = 0; mx < cells.Width; ++mx) {
+                std::uint8_t& b = bits[static_cast<std::size_t>(my * bytesPerRow + mx / 8)];
+                const auto bit = static_cast<std::uint8_t>(0x80u >> (mx % 8));
+                b = static_cast<std::uint8_t>(cells.Wall(mx, my) ? b | bit : b & ~bit);
+            }
+        if (expected == MapStatus::Ok && flaw == 11) expected = MapStatus::NullCells;
+        else if (expected == MapStatus::Ok && bytesPerRow < rowBytes) expected = MapStatus::ShortRows;
+        result = trailgrid::AreaFromBits(flaw == 11 ? nullptr : bits.empty() ? unread : bits.data(), width, height,
+                                         bytesPerRow);
+    } else {
+        const char* const end = call.rowPadding == 1 ? "\r\n" : "\n";
+        std::string text = std::string(flaw == 12 ? "type octal" : "type octile") + end + "height " +
+                           std::to_string(height) + end + "width " + std::to_string(width) + end + "map" + end;
+        for (std::int32_t my = 0; my < cells.Height; ++my) {
+            if (flaw == 13 && my == cells.Height - 1) break;
+            for (std::int32_t mx = 0; mx < cells.Width; ++mx) {
+                const char* kinds = cells.Wall(mx, my) ? "@OTW" : ".GS";
+                text += kinds[source.Next() % (cells.Wall(mx, my) ? 4 : 3)];
+            }
+            // A row one cell short, or one too long where a short one would be blank.
+            if (flaw == 14 && my == 0) {
+                if (cells.Width >= 2) text.pop_back();
+                else text += '.';
+            }
+            if (flaw == 15 && my == cells.Height / 2) text.back() = "x#?!"[source.Next() % 4];
+            text += end;
+        }
+        if (flaw == 7) text += std::string(static_cast<std::size_t>(cells.Width), '.') + end;
+        if (call.rowPadding == 2 && flaw != 13) text += end;
+        name = "AreaFromMapText(" + std::to_string(width) + " x " + std::to_string(height) + ", flaw " +
+               std::to_string(flaw) + ")";
+        if (expected == MapStatus::Ok) {
+            if (flaw == 12) expected = MapStatus::BadHeader;
+            else if (flaw == 13) expected = MapStatus::TooFewRows;
+            else if (flaw == 14) expected = MapStatus::BadRowLength;
+            else if (flaw == 15) expected = MapStatus::BadCell;
+            else if (flaw == 7) expected = MapStatus::TooManyRows;
+        } else if (flaw == 8 || flaw == 9) {
+            expected = MapStatus::EmptyMap;
+        }
+        result = trailgrid::AreaFromMapText(text, "m.map");
+    }
+    std::vector<Message> messages = TakeMessages();
+    if (result.Status != expected)
+        Fail(name + ": status " + std::to_string(static_cast<std::int32_t>(result.Status)) + ", expected " +
+             std::to_string(static_cast<std::int32_t>(expected)) + " (" + result.Message + ")");
+    if (!messages.empty()) Fail(name + ": raised a message");
+    if (expected != MapStatus::Ok) {
+        if (result.Area || result.Message.empty()) Fail(name + ": a refusal with an area or without a message");
+        return;
+    }
+    std::int32_t side = 8;
+    while (side < std::max(width, height) + 2) side *= 2;
+    const trailgrid::MapPlacement& where = result.Where;
+    if (!result.Area || where.Side != side || where.Offset != 1 || where.Width != width || where.Height != height)
+        Fail(name + ": the area or its placement is not the one the map's size gives");
+    ReferenceArea model(side);
+    for (std::int32_t ay = 1; ay < side - 1; ++ay)
+        for (std::int32_t ax = 1; ax < side - 1; ++ax) {
+            const PathPoint m = where.ToMap(PathPoint{ax, ay});
+            model.Set(ax, ay, !where.InMap(m) || cells.Wall(m.X, m.Y));
+        }
+    ++reach.mapsMade;
+    Adopt(result.Area, std::move(model), name);
+}
+
 void Session::Run(const Call& call) {
     if (++calls_ > MaximumCalls) return;
     switch (call.kind) {
@@ -668,6 +901,8 @@ void Session::Run(const Call& call) {
     case CallKind::SearcherSearch: SearcherSearch(call); break;
     case CallKind::Connected: Connected(call); break;
     case CallKind::Batch: Batch(call); break;
+    case CallKind::BulkEdit: BulkEdit(call); break;
+    case CallKind::LoadMap: LoadMap(call); break;
     }
 }
 

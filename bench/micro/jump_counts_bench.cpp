@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "area/area.h"
-#include "checks/map_file.h"
+#include "checks/map_folder.h"
 #include "jump_counts.h"
 #include "searcher/classic_components.h"
 #include "workload_builder.h"
@@ -35,7 +35,6 @@ void CountMap(benchmark::State& state, const std::string& path) {
         return;
     }
     const std::vector<Query>& queries = workload->Queries;
-    const std::int32_t offset = workload->Offset;
     const AreaView view = ViewOf(workload->Area.Handle());
     JumpCounts counts;
     for (auto _ : state) {
@@ -48,7 +47,8 @@ void CountMap(benchmark::State& state, const std::string& path) {
                 state.SkipWithError("the components could not be made");
                 return;
             }
-            CountJumpPath(view, q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset,
+            const trailgrid::Query inArea = workload->InArea(q);
+            CountJumpPath(view, inArea.StartX, inArea.StartY, inArea.GoalX, inArea.GoalY,
                           components.Table, components.Heap, counts);
         }
     }

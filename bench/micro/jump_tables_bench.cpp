@@ -11,12 +11,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area/area.h"
 #include "area/region_labels.h"
-#include "checks/map_file.h"
-#include "checks/owned_area.h"
+#include "checks/owned_map.h"
 #include "tables/jump_tables.h"
 
 namespace {
@@ -28,9 +28,9 @@ const char* const Maps[] = {"maze512-4-0", "maze512-8-0", "maze512-16-0", "maze5
 
 std::optional<OwnedArea> MapArea(const std::string& name) {
     std::string error;
-    const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_MAPS_DIR) + "/" + name + ".map", error);
+    std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_MAPS_DIR) + "/" + name + ".map", error);
     if (!map) return std::nullopt;
-    return OwnedArea(PaddedGrid(*map));
+    return std::move(map->Area);
 }
 
 void Build(benchmark::State& state, const std::string& name, CornerRule rule) {

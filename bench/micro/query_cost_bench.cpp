@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/map_file.h"
-#include "checks/owned_area.h"
+#include "checks/owned_map.h"
 #include "trailgrid/searcher.h"
 
 namespace {
@@ -19,7 +18,7 @@ namespace {
 using trailgrid::CornerRule;
 using trailgrid::Query;
 
-std::vector<Query> ScenarioQueries(const std::string& path) {
+std::vector<Query> ScenarioQueries(const std::string& path, const trailgrid::MapPlacement& where) {
     std::vector<Query> queries;
     std::ifstream in(path);
     std::string line;
@@ -30,8 +29,7 @@ std::vector<Query> ScenarioQueries(const std::string& path) {
         int width = 0, height = 0;
         Query q{};
         if (fields >> bucket >> map >> width >> height >> q.StartX >> q.StartY >> q.GoalX >> q.GoalY)
-            queries.push_back(Query{q.StartX + MapOffset, q.StartY + MapOffset, q.GoalX + MapOffset,
-                                    q.GoalY + MapOffset});
+            queries.push_back(where.ToArea(q));
     }
     return queries;
 }
@@ -51,14 +49,14 @@ void Run(benchmark::State& state, const OwnedArea& area, const std::vector<Query
 
 void Arena(benchmark::State& state, CornerRule rule, bool tables) {
     std::string error;
-    const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_MAPS_DIR) + "/arena.map", error);
+    const std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_MAPS_DIR) + "/arena.map", error);
     if (!map) {
         state.SkipWithError("arena.map missing");
         return;
     }
-    const OwnedArea area(PaddedGrid(*map));
-    const std::vector<Query> queries = ScenarioQueries(std::string(TRAILGRID_MAPS_DIR) + "/arena.map.scen");
-    Run(state, area, queries, rule, tables);
+    const std::vector<Query> queries =
+        ScenarioQueries(std::string(TRAILGRID_MAPS_DIR) + "/arena.map.scen", map->Where);
+    Run(state, map->Area, queries, rule, tables);
 }
 
 void OneStep(benchmark::State& state, CornerRule rule, bool tables) {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/map_file.h"
+#include "checks/map_folder.h"
 #include "generated_areas.h"
 #include "random_queries.h"
 #include "trailgrid/hash.h"
@@ -86,10 +86,11 @@ std::unique_ptr<Layout> Build(const LayoutRecipe& recipe, std::string& error) {
         if (!workload) return nullptr;
         std::vector<Query> queries = std::move(workload->Queries);
         for (Query& q : queries) {
-            q.StartX += workload->Offset;
-            q.StartY += workload->Offset;
-            q.GoalX += workload->Offset;
-            q.GoalY += workload->Offset;
+            const trailgrid::Query inArea = workload->InArea(q);
+            q.StartX = inArea.StartX;
+            q.StartY = inArea.StartY;
+            q.GoalX = inArea.GoalX;
+            q.GoalY = inArea.GoalY;
         }
         return std::make_unique<Layout>(Layout{recipe.Name, std::move(workload->Area), std::move(queries)});
     }

@@ -8,8 +8,8 @@ namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
                   std::int32_t found, const PathList& list, std::vector<PathPoint>& points) {
-    const std::int32_t sx = query.StartX + workload.Offset, sy = query.StartY + workload.Offset;
-    const std::int32_t gx = query.GoalX + workload.Offset, gy = query.GoalY + workload.Offset;
+    const trailgrid::Query inArea = workload.InArea(query);
+    const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
     QueryResult result;
     result.Points = list.size();
     if (found != 0 && found != 1) {
@@ -51,14 +51,13 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
                                     const std::function<void()>& tick) {
     using Clock = std::chrono::steady_clock;
     const AreaHandle area = workload.Area.Handle();
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const std::int32_t sx = q.StartX + offset, sy = q.StartY + offset;
-        const std::int32_t gx = q.GoalX + offset, gy = q.GoalY + offset;
+        const trailgrid::Query inArea = workload.InArea(q);
+        const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
         search(sx, sy, gx, gy, area, &list);
         const Clock::time_point begin = Clock::now();
         const std::int32_t found = search(sx, sy, gx, gy, area, &list);
@@ -79,13 +78,12 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
     options.Rule = rule;
     options.EveryCell = SearcherKind(kind) == trailgrid::SearchKind::OptimalCells;
     options.UseJumpTables = tables;
-    const std::int32_t offset = workload.Offset;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;
     results.reserve(workload.Queries.size());
     for (const Query& q : workload.Queries) {
-        const trailgrid::Query query{q.StartX + offset, q.StartY + offset, q.GoalX + offset, q.GoalY + offset};
+        const trailgrid::Query query = workload.InArea(q);
         searcher.Find(query, options, &list);
         const Clock::time_point begin = Clock::now();
         const trailgrid::SearchAnswer answered = searcher.Find(query, options, &list);

@@ -33,10 +33,8 @@ double CpuSeconds() {
 std::vector<trailgrid::Query> Batch(const Workload& workload, std::size_t copies) {
     std::vector<trailgrid::Query> batch;
     batch.reserve(workload.Queries.size() * copies);
-    const std::int32_t o = workload.Offset;
     for (std::size_t c = 0; c < copies; ++c)
-        for (const Query& q : workload.Queries)
-            batch.push_back(trailgrid::Query{q.StartX + o, q.StartY + o, q.GoalX + o, q.GoalY + o});
+        for (const Query& q : workload.Queries) batch.push_back(workload.InArea(q));
     return batch;
 }
 
@@ -65,12 +63,8 @@ std::optional<double> NoPathMicroseconds(const Workload& workload, trailgrid::Se
                                          trailgrid::CornerRule rule, const std::vector<QueryResult>& serial,
                                          trailgrid::BatchResults& results) {
     std::vector<trailgrid::Query> apart;
-    const std::int32_t o = workload.Offset;
-    for (std::size_t i = 0; i < serial.size(); ++i) {
-        if (serial[i].Result != Outcome::NoPath) continue;
-        const Query& q = workload.Queries[i];
-        apart.push_back(trailgrid::Query{q.StartX + o, q.StartY + o, q.GoalX + o, q.GoalY + o});
-    }
+    for (std::size_t i = 0; i < serial.size(); ++i)
+        if (serial[i].Result == Outcome::NoPath) apart.push_back(workload.InArea(workload.Queries[i]));
     if (apart.empty()) return std::nullopt;
     std::vector<trailgrid::Query> batch;
     while (batch.size() < NoPathBatch) batch.insert(batch.end(), apart.begin(), apart.end());

@@ -1,7 +1,6 @@
 #include "workload_builder.h"
 
-#include "area_padding.h"
-#include "checks/map_file.h"
+#include "checks/owned_map.h"
 #include "checks/text_lines.h"
 #include "generated_areas.h"
 #include "query_sample.h"
@@ -15,12 +14,13 @@ std::string RandomSource(std::int64_t count, std::uint64_t seed) {
 }
 
 std::optional<Workload> MapWorkload(const Options& options, std::string& error) {
-    auto map = LoadMap(options.MapPath, error);
-    if (!map) return std::nullopt;
+    auto loaded = LoadOwnedMap(options.MapPath, error);
+    if (!loaded) return std::nullopt;
+    const Grid cells = loaded->Cells();
     std::vector<Query> queries;
     std::string source;
     if (options.RandomQueries) {
-        queries = RandomQueries(*map, *options.RandomQueries, options.Seed);
+        queries = RandomQueries(cells, *options.RandomQueries, options.Seed);
         if (queries.empty()) {
             error = options.MapPath + ": the map has no free cell for random queries";
             return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<Workload> MapWorkload(const Options& options, std::string& error) 
         source = RandomSource(*options.RandomQueries, options.Seed);
     } else {
         const std::string path = options.ScenarioPath.empty() ? options.MapPath + ".scen" : options.ScenarioPath;
-        auto scenario = LoadScenario(path, *map, options.MapPath, error);
+        auto scenario = LoadScenario(path, cells, options.MapPath, error);
         if (!scenario) return std::nullopt;
         source = std::string(BaseName(path));
         if (options.Sample && *options.Sample < static_cast<std::int64_t>(scenario->size())) {
@@ -39,10 +39,8 @@ std::optional<Workload> MapWorkload(const Options& options, std::string& error) 
             queries = std::move(*scenario);
         }
     }
-    auto area = PadIntoArea(*map, error);
-    if (!area) return std::nullopt;
-    return Workload(std::string(BaseName(options.MapPath)), source, map->Width, map->Height, MapOffset,
-                    std::move(*area), std::move(queries));
+    return Workload(std::string(BaseName(options.MapPath)), source, loaded->Where, std::move(loaded->Area),
+                    std::move(queries));
 }
 
 std::optional<Workload> GeneratedWorkload(const Options& options, std::string& error) {
@@ -53,8 +51,9 @@ std::optional<Workload> GeneratedWorkload(const Options& options, std::string& e
                                  ? "maze step " + std::to_string(*options.MazeStep)
                                  : "random walls " + std::to_string(*options.RandomWallPercent) + "%";
     const std::int64_t count = options.RandomQueries.value_or(DefaultRandomQueries);
-    Workload workload(name + ", seed " + std::to_string(options.Seed), RandomSource(count, options.Seed), DemoAreaSide,
-                      DemoAreaSide, 0, std::move(*area), {});
+    const trailgrid::MapPlacement whole{DemoAreaSide, DemoAreaSide, DemoAreaSide, 0};
+    Workload workload(name + ", seed " + std::to_string(options.Seed), RandomSource(count, options.Seed), whole,
+                      std::move(*area), {});
     workload.Queries = RandomQueries(workload.Cells, count, options.Seed);
     if (workload.Queries.empty()) {
         error = workload.Name + ": the area has no free cell for random queries";

@@ -40,7 +40,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${WORK_DIR}/build --prefix ${
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installing the library-only build failed")
 endif()
-foreach(wanted IN ITEMS include/trailgrid/trailgrid.h include/trailgrid/searcher.h
+foreach(wanted IN ITEMS include/trailgrid/trailgrid.h include/trailgrid/searcher.h include/trailgrid/maps.h
     ${LIBDIR}/libtrailgrid.so.1 ${LIBDIR}/libtrailgrid-heap.so.1 ${LIBDIR}/libtrailgrid-hash.so.1
     ${LIBDIR}/cmake/trailgrid/trailgridConfig.cmake ${LIBDIR}/pkgconfig/trailgrid.pc)
   if(NOT EXISTS ${prefix}/${wanted})

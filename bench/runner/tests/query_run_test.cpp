@@ -18,7 +18,7 @@ Workload FixtureWorkload() {
     queries[0] = {2, 2, 5, 2, std::nullopt, 3.0};   // open row
     queries[1] = {2, 2, 12, 2, std::nullopt, 14.0};  // round the wall through the gap
     queries[2] = {2, 2, 12, 12, std::nullopt, std::nullopt};  // into the walled-in cell
-    return Workload("fixture", "test", 16, 16, 0, std::move(area), std::move(queries));
+    return Workload("fixture", "test", trailgrid::MapPlacement{16, 16, 16, 0}, std::move(area), std::move(queries));
 }
 
 int calls = 0;
@@ -118,7 +118,7 @@ TEST(QueryRun, OptimalSearchesRunThroughASearcherUnderTheirRule) {
 }
 
 TEST(QueryRun, CostsFollowEachSearchsOwnMeasure) {
-    Workload diagonal("diagonal", "test", 16, 16, 0, OwnedArea(16),
+    Workload diagonal("diagonal", "test", trailgrid::MapPlacement{16, 16, 16, 0}, OwnedArea(16),
                       {Query{1, 1, 4, 3, std::nullopt, std::nullopt}});
     struct Case {
         SearchKind kind;

@@ -164,7 +164,7 @@ TEST_F(RunnerTest, ABadFileStopsTheRunWithItsNameAndLine) {
     const ProgramRun run = Start((dir_ / "tiny.map").string());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "trailgrid-bench: " + (dir_ / "tiny.map").string() + ":6: unknown cell \"x\" in column 4\n");
+    EXPECT_EQ(run.err, "trailgrid-bench: " + (dir_ / "tiny.map").string() + ":6: unknown cell \"x\" at row 1, column 4\n");
 
     Write(dir_ / "tiny.map", TinyMap);
     fs::remove(dir_ / "tiny.map.scen");

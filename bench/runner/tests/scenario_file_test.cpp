@@ -4,15 +4,16 @@
 
 #include <sstream>
 
-#include "checks/map_file.h"
+#include "checks/owned_map.h"
 
 namespace {
 
 // 4 x 2: free but for (3, 0) and the row below except (3, 1).
 Grid FixtureMap() {
-    std::istringstream in("type octile\nheight 2\nwidth 4\nmap\n...@\n@@@.\n");
     std::string error;
-    return *ParseMap(in, "m.map", error);
+    const auto map = OwnLoadedMap(trailgrid::AreaFromMapText("type octile\nheight 2\nwidth 4\nmap\n...@\n@@@.\n"), error);
+    EXPECT_TRUE(map) << error;
+    return map ? map->Cells() : Grid();
 }
 
 std::optional<std::vector<Query>> Parse(const std::string& text, std::string& error) {

@@ -138,9 +138,8 @@ public:
     // found, else 0. Endpoints: outside the border ring's inside
     // [1 .. side - 2] is RefusedEndpoints; a wall start or goal has NoPath
     // (walls change, so a wall there is no caller error), start == goal on
-    // a wall too; start == goal on a free cell is Found with one point. Lengths are exact on areas of side 1024 or less:
-    // no path shorter by any amount exists; on larger areas the length is
-    // within side^4 / 2^62 of the least.
+    // a wall too; start == goal on a free cell is Found with one point. Lengths are exact at every side up to 2^20:
+    // no path shorter by any amount exists (larger areas answer CostOverflow).
     SearchResult Optimal(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                          PathList* path, double* length = nullptr);
     SearchResult OptimalCells(std::int32_t startX, std::int32_t startY, std::int32_t goalX, std::int32_t goalY,

@@ -256,6 +256,9 @@ TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y, AreaHandle
 // a null handle give 1.
 TRAILGRID_API std::int32_t IsWall(std::int32_t x, std::int32_t y, AreaHandle area);
 
+// The side of the area, in cells; 0 for a null handle.
+TRAILGRID_API std::int32_t AreaSide(AreaHandle area);
+
 // Jump point search from (startX, startY) to (goalX, goalY). Fills path with
 // the start, the jump points, the corners and the goal; returns 1 when a path
 // exists, else 0 with path empty. Endpoints outside the inner cells of the

@@ -12,10 +12,14 @@
 #include "optimal/optimal_open_list.h"
 #include "trailgrid/trailgrid.h"
 
+// The cost of the searches on areas of side above 1024 (optimal_search.cpp).
+__extension__ using WideCost = unsigned __int128;
+
 // One reached jump point. Arrivals are bits of the directions it was
 // reached by at cost G: Pending those still to expand, Expanded those done.
+template <class Cost>
 struct OptimalRecord {
-    std::uint64_t G;
+    Cost G;
     std::int32_t X;
     std::int32_t Y;
     std::uint32_t Parent;  // the start's is itself
@@ -23,10 +27,19 @@ struct OptimalRecord {
     std::uint16_t Expanded;
 };
 
+// The records and open list of one cost type.
+template <class Cost>
+struct OptimalScratch {
+    std::vector<OptimalRecord<Cost>> Records;
+    OptimalOpenList<Cost> Open;
+};
+
+// NB: the two cost types keep apart scratch, so that the searches on areas
+// of side 1024 or less keep their 24-byte records and 16-byte entries.
 struct OptimalContext {
-    std::vector<OptimalRecord> Records;
+    OptimalScratch<std::uint64_t> Narrow;
+    OptimalScratch<WideCost> Wide;
     OptimalNodeTable Table;
-    OptimalOpenList Open;
 };
 
 #endif

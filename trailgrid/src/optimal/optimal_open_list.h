@@ -1,7 +1,7 @@
 // The open list of the optimal search: a 4-ary min-heap of record numbers
-// under 64-bit keys, the deeper of two equal keys first. A record whose key
-// falls is pushed again; the stale entry is skipped when it comes out, so
-// the heap never moves an entry in place.
+// under keys of the search's cost type, the deeper of two equal keys first.
+// A record whose key falls is pushed again; the stale entry is skipped when
+// it comes out, so the heap never moves an entry in place.
 #ifndef TRAILGRID_OPTIMAL_OPEN_LIST_H
 #define TRAILGRID_OPTIMAL_OPEN_LIST_H
 
@@ -9,20 +9,24 @@
 #include <cstdint>
 #include <vector>
 
+template <class Cost>
 struct OpenEntry {
-    std::uint64_t Key;
+    Cost Key;
     std::uint32_t Record;
     std::uint32_t Depth;  // the record's cost so far, coarsely: of equal keys the deeper is nearer the goal
 };
 
-inline bool Before(const OpenEntry& a, const OpenEntry& b) {
+template <class Cost>
+inline bool Before(const OpenEntry<Cost>& a, const OpenEntry<Cost>& b) {
     return a.Key < b.Key || (a.Key == b.Key && a.Depth > b.Depth);
 }
 
-using OptimalOpenList = std::vector<OpenEntry>;
+template <class Cost>
+using OptimalOpenList = std::vector<OpenEntry<Cost>>;
 
 // May throw std::bad_alloc, leaving the list as it was.
-[[gnu::always_inline]] inline void PushOpen(OptimalOpenList& open, OpenEntry entry) {
+template <class Cost>
+[[gnu::always_inline]] inline void PushOpen(OptimalOpenList<Cost>& open, OpenEntry<Cost> entry) {
     open.push_back(entry);
     std::size_t at = open.size() - 1;
     while (at > 0) {
@@ -35,9 +39,10 @@ using OptimalOpenList = std::vector<OpenEntry>;
 }
 
 // Removes and returns the entry of least key [the list is not empty].
-[[gnu::always_inline]] inline OpenEntry PopOpen(OptimalOpenList& open) {
-    const OpenEntry top = open.front();
-    const OpenEntry last = open.back();
+template <class Cost>
+[[gnu::always_inline]] inline OpenEntry<Cost> PopOpen(OptimalOpenList<Cost>& open) {
+    const OpenEntry<Cost> top = open.front();
+    const OpenEntry<Cost> last = open.back();
     open.pop_back();
     const std::size_t size = open.size();
     if (size == 0) return top;

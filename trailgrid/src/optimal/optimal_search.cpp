@@ -32,21 +32,82 @@ constexpr std::uint8_t MoveBit(std::int32_t dx, std::int32_t dy) {
     return bits[(dy + 1) * 3 + (dx + 1)];
 }
 
-// NB: costs are fixed point, a straight step 2^k and a diagonal one
-// round(2^k sqrt 2), with k chosen so that no cost of a side^2-step path
-// overflows. Two octile lengths a + b sqrt 2 of such paths differ by at
-// least 1 / (2.5 side^2), while the rounding moves a cost by at most
-// side^2 / 2 units: for sides up to 1024 (k = 42) the order is exact.
+// NB: costs are fixed point, a straight step S = 2^k and a diagonal one D
+// within 1 of 2^k sqrt 2, so a + b sqrt 2 costs C = a S + b D. Why the
+// order is exact: a least path visits a cell once, so it has a + b < M =
+// side^2 steps. For two such paths with s = a - a', d = b - b' not both 0,
+// |s + d sqrt 2| = |s^2 - 2 d^2| / |s - d sqrt 2| >= 1 / ((1 + sqrt 2) M),
+// as s^2 - 2 d^2 is a nonzero integer; and C - C' = 2^k (s + d sqrt 2) +
+// d (D - 2^k sqrt 2), whose second term is below M in size. With 2^k >=
+// 2.5 M^2 the first term wins, so C orders such paths as their lengths do,
+// and A* over C (whose estimate is consistent for any S <= D <= 2 S) finds
+// a least one. Both scales have 2^k >= 4 M^2: 64 bits with k = 62 -
+// 2 bits(side - 1) up to side 1024 (its D, rounded through a double, errs
+// by more than 1 only where 2^k is thousands of times 4 M^2), and 128 bits
+// with k = 4 bits(side - 1) + 2 up to side 2^20, where a cost still has
+// room for 2^5 times side^2 steps.
+template <class Cost>
 struct Scale {
-    std::uint64_t Straight;
-    std::uint64_t Diagonal;
+    Cost Straight;
+    Cost Diagonal;
     int StraightBits;  // Straight is 2^StraightBits
+    int DepthBits;     // an entry's Depth is G >> DepthBits (31 for 64 bits)
 };
 
-Scale ScaleFor(std::int32_t side) {
-    const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
-    const int k = 62 - 2 * bits;
-    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+constexpr std::int32_t NarrowSides = 1024;
+constexpr std::int32_t WideSides = 1 << 20;
+
+int SideBits(std::int32_t side) { return static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1))); }
+
+Scale<std::uint64_t> NarrowScale(std::int32_t side) {
+    const int k = 62 - 2 * SideBits(side);
+    return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k, 31};
+}
+
+// floor(sqrt 2 x 2^126), and the check that it is: its square is at most
+// 2^253 and the next number's is more.
+constexpr WideCost Sqrt2Wide = WideCost{0x5a827999fcef3242u} << 64 | WideCost{0x2cbec4d9baa55f4fu};
+
+struct Square256 {
+    WideCost High;
+    WideCost Low;
+};
+
+constexpr Square256 SquareOf(WideCost v) {
+    const auto hi = static_cast<std::uint64_t>(v >> 64);
+    const auto lo = static_cast<std::uint64_t>(v);
+    const WideCost middle = WideCost{hi} * lo;  // counted twice: at 2^65
+    Square256 r{WideCost{hi} * hi, WideCost{lo} * lo};
+    const WideCost middleLow = middle << 65;
+    r.Low += middleLow;
+    if (r.Low < middleLow) ++r.High;
+    r.High += middle >> 63;
+    return r;
+}
+
+constexpr bool AtMost2To253(Square256 v) { return v.High < (WideCost{1} << 125) || (v.High == (WideCost{1} << 125) && v.Low == 0); }
+static_assert(AtMost2To253(SquareOf(Sqrt2Wide)) && !AtMost2To253(SquareOf(Sqrt2Wide + 1)));
+
+// D = floor(2^k sqrt 2), since floor(floor(x 2^126) / 2^j) = floor(x 2^(126 - j)).
+// Depth keeps 30 bits of the largest costs.
+Scale<WideCost> WideScale(std::int32_t side) {
+    const int bits = SideBits(side);
+    const int k = 4 * bits + 2;
+    return {WideCost{1} << k, Sqrt2Wide >> (126 - k), k, k + 2 * bits - 26};
+}
+
+Scale<std::uint64_t> ScaleFor(std::int32_t side, std::uint64_t) { return NarrowScale(side); }
+Scale<WideCost> ScaleFor(std::int32_t side, WideCost) { return WideScale(side); }
+
+// Record numbers are 32 bits wide.
+constexpr std::size_t MostRecords = std::size_t{0xFFFFFFFFu};
+
+// Room for one more record. Only the wide searches can reach the limit:
+// an area of side 1024 has fewer cells. May throw std::bad_alloc.
+template <class Cost>
+[[gnu::noinline]] void GrowRecords(std::vector<OptimalRecord<Cost>>& records) {
+    if (records.size() >= MostRecords) throw std::bad_alloc();
+    records.reserve(std::min(MostRecords, std::max<std::size_t>(64, 2 * records.capacity())));
 }
 
 // The steps a diagonal jump may take while its f rises, at the least.
@@ -55,15 +116,17 @@ constexpr std::int32_t MinimumSlack = 8;
 // Tabled: the jumps read the area's jump table (tables/jump_tables.h)
 // instead of scanning its bitmaps; every jump stops where the scan's would,
 // so the records, the path and its length are the same.
-template <bool Strict, bool Tabled>
+template <bool Strict, class Cost, bool Tabled>
 struct Search {
     const AreaView& Area;
-    OptimalContext& Context;
+    // NB: the whole context, not its scratch and table apart: one pointer
+    // less for the loop to keep.
+    OptimalContext& Whole;
     std::int32_t GoalX;
     std::int32_t GoalY;
-    Scale Costs;
+    Scale<Cost> Costs;
     const TableEntry* Table = nullptr;  // when Tabled
-    std::uint64_t StartEstimate = 0;
+    Cost StartEstimate = 0;
     // NB: on open maps a quarter to a third of the diagonal steps lie past the
     // f of the goal, out where the diagonal heads away from it. So once its
     // f rises, the jump goes on for Slack steps only and then leaves a jump
@@ -73,11 +136,18 @@ struct Search {
     // only adds records.
     std::int32_t Slack = MinimumSlack;
 
+    [[gnu::always_inline]] OptimalScratch<Cost>& Scratch() const {
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return Whole.Narrow;
+        else
+            return Whole.Wide;
+    }
+
     [[gnu::always_inline]] bool Wall(std::int32_t x, std::int32_t y) const { return WallAt(Area, x, y) != 0; }
 
-    [[gnu::always_inline]] std::uint64_t Estimate(std::int32_t x, std::int32_t y) const {
-        const auto dx = static_cast<std::uint64_t>(std::abs(x - GoalX));
-        const auto dy = static_cast<std::uint64_t>(std::abs(y - GoalY));
+    [[gnu::always_inline]] Cost Estimate(std::int32_t x, std::int32_t y) const {
+        const auto dx = static_cast<Cost>(std::abs(x - GoalX));
+        const auto dy = static_cast<Cost>(std::abs(y - GoalY));
         return dx < dy ? dx * Costs.Diagonal + (dy - dx) * Costs.Straight
                        : dy * Costs.Diagonal + (dx - dy) * Costs.Straight;
     }
@@ -218,18 +288,29 @@ struct Search {
         }
     }
 
-    [[gnu::always_inline]] OpenEntry Entry(std::uint64_t g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
-        return OpenEntry{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+    [[gnu::always_inline]] OpenEntry<Cost> Entry(Cost g, std::int32_t x, std::int32_t y, std::uint32_t record) const {
+        if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> 31)};
+        else
+            return OpenEntry<Cost>{g + Estimate(x, y), record, static_cast<std::uint32_t>(g >> Costs.DepthBits)};
+    }
+
+    [[gnu::always_inline]] void NewRecord(const OptimalRecord<Cost>& record) {
+        if constexpr (sizeof(Cost) > sizeof(std::uint64_t)) {
+            if (Scratch().Records.size() == Scratch().Records.capacity()) [[unlikely]]
+                GrowRecords(Scratch().Records);
+        }
+        Scratch().Records.push_back(record);
     }
 
     // A way to (x, y) of cost g from record parent, arriving by direction
     // bit arrival. May throw std::bad_alloc.
-    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, std::uint64_t g, std::uint16_t arrival) {
-        std::vector<OptimalRecord>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
-        if (NamesRecord(Context.Table, slot)) {
+    [[gnu::always_inline]] void Reach(std::uint32_t parent, std::int32_t x, std::int32_t y, Cost g, std::uint16_t arrival) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
-            OptimalRecord& r = records[held];
+            OptimalRecord<Cost>& r = records[held];
             if (g > r.G) return;
             if (g == r.G) {
                 // An equally short way by another direction: its jumps may
@@ -237,20 +318,20 @@ struct Search {
                 if ((r.Pending | r.Expanded) & arrival) return;
                 const bool queued = r.Pending != 0;
                 r.Pending |= arrival;
-                if (!queued) PushOpen(Context.Open, Entry(g, x, y, held));
+                if (!queued) PushOpen(Scratch().Open, Entry(g, x, y, held));
                 return;
             }
             r.G = g;
             r.Parent = parent;
             r.Pending = arrival;
             r.Expanded = 0;
-            PushOpen(Context.Open, Entry(g, x, y, held));
+            PushOpen(Scratch().Open, Entry(g, x, y, held));
             return;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
-        records.push_back(OptimalRecord{g, x, y, parent, arrival, 0});
-        slot = SlotFor(Context.Table, index);
-        PushOpen(Context.Open, Entry(g, x, y, index));
+        NewRecord(OptimalRecord<Cost>{g, x, y, parent, arrival, 0});
+        slot = SlotFor(Whole.Table, index);
+        PushOpen(Scratch().Open, Entry(g, x, y, index));
     }
 
     // A way to the cell (x, y) that a diagonal jump passes, to be expanded
@@ -259,12 +340,12 @@ struct Search {
     // the way (queueing the cell for a new direction) and none is returned.
     // May throw std::bad_alloc.
     [[gnu::always_inline]] std::optional<std::uint32_t> Pass(std::uint32_t parent, std::int32_t x, std::int32_t y,
-                                                             std::uint64_t g, std::uint16_t arrival) {
-        std::vector<OptimalRecord>& records = Context.Records;
-        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
-        if (NamesRecord(Context.Table, slot)) {
+                                                             Cost g, std::uint16_t arrival) {
+        std::vector<OptimalRecord<Cost>>& records = Scratch().Records;
+        std::uint64_t& slot = NodeSlot(Whole.Table, x, y);
+        if (NamesRecord(Whole.Table, slot)) {
             const auto held = static_cast<std::uint32_t>(slot);
-            OptimalRecord& r = records[held];
+            OptimalRecord<Cost>& r = records[held];
             if (g >= r.G) {
                 Reach(parent, x, y, g, arrival);
                 return std::nullopt;
@@ -276,8 +357,8 @@ struct Search {
             return held;
         }
         const auto index = static_cast<std::uint32_t>(records.size());
-        records.push_back(OptimalRecord{g, x, y, parent, 0, arrival});
-        slot = SlotFor(Context.Table, index);
+        NewRecord(OptimalRecord<Cost>{g, x, y, parent, 0, arrival});
+        slot = SlotFor(Whole.Table, index);
         return index;
     }
 
@@ -287,8 +368,7 @@ struct Search {
     // on), rather than queued and jumped from again: the same jumps, once,
     // and no trip through the open list. A cheaper way found later reopens
     // it like any record. May throw std::bad_alloc.
-    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, std::uint64_t g,
-                                         int d) {
+    [[gnu::always_inline]] void Diagonal(std::uint32_t from, std::int32_t x, std::int32_t y, Cost g, int d) {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         const auto arrival = static_cast<std::uint16_t>(1u << d);
@@ -300,7 +380,7 @@ struct Search {
             std::int32_t columnJump = 0;
             const Stop stop = JumpDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
             if (stop == Stop::Refused) return;
-            g += static_cast<std::uint64_t>(std::abs(x - fromX)) * Costs.Diagonal;
+            g += static_cast<Cost>(std::abs(x - fromX)) * Costs.Diagonal;
             if (stop == Stop::AtPoint) {
                 Reach(from, x, y, g, arrival);
                 return;
@@ -308,10 +388,10 @@ struct Search {
             const std::optional<std::uint32_t> passed = Pass(from, x, y, g, arrival);
             if (!passed) return;
             if (rowJump != 0)
-                Reach(*passed, rowJump, y, g + static_cast<std::uint64_t>(std::abs(rowJump - x)) * Costs.Straight,
+                Reach(*passed, rowJump, y, g + static_cast<Cost>(std::abs(rowJump - x)) * Costs.Straight,
                       MoveBit(dx, 0));
             if (columnJump != 0)
-                Reach(*passed, x, columnJump, g + static_cast<std::uint64_t>(std::abs(columnJump - y)) * Costs.Straight,
+                Reach(*passed, x, columnJump, g + static_cast<Cost>(std::abs(columnJump - y)) * Costs.Straight,
                       MoveBit(0, dy));
             from = *passed;
         }
@@ -319,10 +399,10 @@ struct Search {
 
     // May throw std::bad_alloc.
     [[gnu::always_inline]] void Expand(std::uint32_t index) {
-        OptimalRecord& r = Context.Records[index];
+        OptimalRecord<Cost>& r = Scratch().Records[index];
         const std::int32_t x = r.X;
         const std::int32_t y = r.Y;
-        const std::uint64_t g = r.G;
+        const Cost g = r.G;
         const std::uint16_t arrivals = r.Pending;
         r.Expanded |= arrivals;
         r.Pending = 0;
@@ -342,7 +422,7 @@ struct Search {
             }
             std::int32_t jx = x, jy = y;
             if (!JumpStraight(jx, jy, dx, dy)) continue;
-            const auto steps = static_cast<std::uint64_t>(std::abs(jx - x) + std::abs(jy - y));
+            const auto steps = static_cast<Cost>(std::abs(jx - x) + std::abs(jy - y));
             Reach(index, jx, jy, g + steps * Costs.Straight, static_cast<std::uint16_t>(1u << d));
         }
     }
@@ -350,16 +430,17 @@ struct Search {
 
 // Takes records from the open list and expands them until the goal's comes
 // out; none when no path leads there.
-template <bool Strict, bool Tabled>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Tabled>& search) {
-    OptimalContext& context = search.Context;
+template <bool Strict, class Cost, bool Tabled>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost, Tabled>& search) {
+    OptimalScratch<Cost>& context = search.Scratch();
     while (!context.Open.empty()) {
-        const OpenEntry top = PopOpen(context.Open);
-        const OptimalRecord& r = context.Records[top.Record];
+        const OpenEntry<Cost> top = PopOpen(context.Open);
+        const OptimalRecord<Cost>& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
         if (r.X == search.GoalX && r.Y == search.GoalY) return top.Record;
-        const std::uint64_t detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
-        search.Slack = static_cast<std::int32_t>(std::clamp<std::uint64_t>(detour, MinimumSlack, 1u << 30));
+        const Cost detour = (top.Key - search.StartEstimate) >> search.Costs.StraightBits;
+        search.Slack = detour > Cost{1u << 30} ? std::int32_t{1} << 30
+                                                : std::max(MinimumSlack, static_cast<std::int32_t>(detour));
         search.Expand(top.Record);
     }
     return std::nullopt;
@@ -375,11 +456,12 @@ struct Steps {
     std::int64_t Diagonal = 0;
 };
 
-Steps StepsOf(const OptimalContext& context, std::uint32_t goal) {
+template <class Cost>
+Steps StepsOf(const OptimalScratch<Cost>& context, std::uint32_t goal) {
     Steps steps;
     for (std::uint32_t at = goal; context.Records[at].Parent != at; at = context.Records[at].Parent) {
-        const OptimalRecord& to = context.Records[at];
-        const OptimalRecord& from = context.Records[to.Parent];
+        const OptimalRecord<Cost>& to = context.Records[at];
+        const OptimalRecord<Cost>& from = context.Records[to.Parent];
         const std::int32_t dx = std::abs(to.X - from.X);
         const std::int32_t dy = std::abs(to.Y - from.Y);
         if (dx != 0 && dy != 0) steps.Diagonal += dx;
@@ -391,8 +473,9 @@ Steps StepsOf(const OptimalContext& context, std::uint32_t goal) {
 // Puts the turning points of the chain from the goal's record into the
 // empty path. NB: a jump point passed straight through is no turn, so the
 // chain is read from turn to turn. May throw std::bad_alloc.
-void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path) {
-    const std::vector<OptimalRecord>& records = context.Records;
+template <class Cost>
+void ReadBack(const OptimalScratch<Cost>& context, std::uint32_t goal, PathList& path) {
+    const std::vector<OptimalRecord<Cost>>& records = context.Records;
     ReadBackChain(
         path, goal, [&records](std::uint32_t at) { return PathPoint{records[at].X, records[at].Y}; },
         [&records](std::uint32_t at) -> std::optional<std::uint32_t> {
@@ -401,7 +484,7 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
             const std::int32_t dx = Sign(records[at].X - records[from].X);
             const std::int32_t dy = Sign(records[at].Y - records[from].Y);
             while (records[from].Parent != from) {
-                const OptimalRecord& before = records[records[from].Parent];
+                const OptimalRecord<Cost>& before = records[records[from].Parent];
                 if (Sign(records[from].X - before.X) != dx || Sign(records[from].Y - before.Y) != dy) break;
                 from = records[from].Parent;
             }
@@ -409,14 +492,15 @@ void ReadBack(const OptimalContext& context, std::uint32_t goal, PathList& path)
         });
 }
 
-template <bool Strict, bool Tabled>
+template <bool Strict, class Cost, bool Tabled>
 SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
-                   std::int32_t goalY, OptimalContext& context, PathList* path, bool everyCell, double* length,
-                   const TableEntry* table) {
+                  std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length,
+                  const TableEntry* table) {
+    Search<Strict, Cost, Tabled> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{}), table};
+    OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
-    PrepareNodeTable(context.Table, area.Side);
-    Search<Strict, Tabled> search{area, context, goalX, goalY, ScaleFor(area.Side), table};
+    PrepareNodeTable(whole.Table, area.Side);
     search.StartEstimate = search.Estimate(startX, startY);
     search.Reach(0, startX, startY, 0, StartArrival);
     const std::optional<std::uint32_t> goal =
@@ -523,27 +607,38 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     if (length) *length = 0;
     if (records) *records = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    if (area.Side > WideSides) return SearchResult::CostOverflow;
+    const bool narrow = area.Side <= NarrowSides;
+    const bool strict = rule == trailgrid::CornerRule::Strict;
     SearchResult outcome;
     try {
-        const bool strict = rule == trailgrid::CornerRule::Strict;
         const std::optional<SearchResult> direct =
             strict ? FindDirectPath<true>(area, startX, startY, goalX, goalY, path, everyCell, length, records)
                    : FindDirectPath<false>(area, startX, startY, goalX, goalY, path, everyCell, length, records);
         if (direct) {
-            context.Records.clear();
+            context.Narrow.Records.clear();
+            context.Wide.Records.clear();
             return *direct;
         }
-        if (table)
-            outcome = strict ? Find<true, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table)
-                             : Find<false, true>(area, startX, startY, goalX, goalY, context, path, everyCell, length, table);
-        else
-            outcome = strict ? Find<true, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length, nullptr)
-                             : Find<false, false>(area, startX, startY, goalX, goalY, context, path, everyCell, length, nullptr);
+        const auto find = [&](auto cost) {
+            using Cost = decltype(cost);
+            if (table)
+                return strict ? Find<true, Cost, true>(area, startX, startY, goalX, goalY, context, path, everyCell,
+                                                       length, table)
+                              : Find<false, Cost, true>(area, startX, startY, goalX, goalY, context, path, everyCell,
+                                                        length, table);
+            return strict ? Find<true, Cost, false>(area, startX, startY, goalX, goalY, context, path, everyCell,
+                                                    length, nullptr)
+                          : Find<false, Cost, false>(area, startX, startY, goalX, goalY, context, path, everyCell,
+                                                     length, nullptr);
+        };
+        outcome = narrow ? find(std::uint64_t{}) : find(WideCost{});
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;
         outcome = SearchResult::OutOfMemory;
     }
-    if (records) *records = static_cast<std::int64_t>(context.Records.size());
+    if (records)
+        *records = static_cast<std::int64_t>(narrow ? context.Narrow.Records.size() : context.Wide.Records.size());
     return outcome;
 }

@@ -17,10 +17,11 @@
 // is cleared and receives the start, the turning points and the goal
 // (neighbouring points joined by a horizontal, vertical or 45-degree leg),
 // or with everyCell every cell; it is left empty unless the outcome is
-// Found. Results: Found, NoPath, OutOfMemory. length, when given, receives the path's octile cost (0 unless
-// Found), and records the records made. Costs are compared in 64-bit fixed
-// point, which orders every two paths exactly on areas of side 1024 or
-// less; on larger ones the length found is within side^4 / 2^62 of the least.
+// Found. Results: Found, NoPath, OutOfMemory (also past 2^32 - 1 records),
+// CostOverflow (sides above 2^20). length, when given, receives the path's
+// octile cost (0 unless Found), and records the records made. The path is
+// of least octile length exactly: costs are 64-bit fixed point on areas of
+// side 1024 or less, 128-bit above.
 // table, when given, is the area's fresh jump table under rule: the jumps
 // read it instead of scanning, with the same records, path and length.
 trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,

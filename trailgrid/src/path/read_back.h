@@ -3,7 +3,6 @@
 #ifndef TRAILGRID_READ_BACK_H
 #define TRAILGRID_READ_BACK_H
 
-#include <cstddef>
 #include <optional>
 
 #include "trailgrid/trailgrid.h"
@@ -15,9 +14,6 @@
 // path partly filled.
 template <class Record, class PointOf, class Before>
 void ReadBackChain(PathList& path, Record goal, PointOf pointOf, Before before) {
-    std::size_t count = 0;
-    for (std::optional<Record> at = goal; at; at = before(*at)) ++count;
-    path.reserve(count);
     for (std::optional<Record> at = goal; at; at = before(*at)) path.Insert() = pointOf(*at);
 }
 

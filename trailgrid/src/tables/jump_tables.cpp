@@ -215,8 +215,8 @@ struct Entries {
     // Repairs the entries after the edit of (ex, ey), the walls being right;
     // false when more than limit entries would change (the table is then
     // partly repaired: stale). May throw std::bad_alloc.
-    bool Repair(std::int32_t ex, std::int32_t ey, std::int64_t limit, std::vector<std::int64_t>& changed) const {
-        std::int64_t work = 0;
+    bool Repair(std::int32_t ex, std::int32_t ey, std::int64_t limit, std::vector<std::int64_t>& changed,
+                std::int64_t& work) const {
         changed.clear();
         // A freed cell's entries are new: 0 is no free cell's entry, so
         // each of them reads as changed.
@@ -338,22 +338,35 @@ const TableEntry* SearchTable(TrailgridArea* area, CornerRule rule) {
 
 const JumpTables* TablesOf(const TrailgridArea* area) { return area->Tables.load(std::memory_order_acquire); }
 
-void FollowTableEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall) {
+namespace {
+
+// Repairs the tables after an edit of the cells x0 .. x1 - 1, y0 .. y1 - 1
+// [inside the area] that has just been made and counted as one; changed
+// says whether any cell changed.
+void FollowRectEdit(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                    bool changed) {
     JumpTables* tables = area->Tables.load(std::memory_order_acquire);
     if (!tables) return;
     const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
     const AreaView view = ViewOf(area);
-    const bool isWall = WallAt(view, x, y) != 0;
+    const std::int64_t limit = RepairLimit(view.Side);
     for (int r = 0; r < 2; ++r) {
         RuleTable& table = tables->Rules[r];
         if (table.FreshAt.load(std::memory_order_relaxed) != edits - 1) continue;
-        bool kept = isWall == wasWall;
+        bool kept = !changed;
         if (!kept) {
+            // NB: each cell's repair reads the walls as the whole edit left
+            // them, and walks on wherever an entry changes, so repairing the
+            // cells one by one leaves every entry right.
+            std::int64_t work = 0;
+            kept = static_cast<std::int64_t>(x1 - x0) * (y1 - y0) * 64 <= limit;
             try {
-                kept = r == 1 ? Entries<true>{view, table.Entries.data(), view.Side}.Repair(
-                                    x, y, RepairLimit(view.Side), tables->Changed)
-                              : Entries<false>{view, table.Entries.data(), view.Side}.Repair(
-                                    x, y, RepairLimit(view.Side), tables->Changed);
+                for (std::int32_t y = y0; y < y1 && kept; ++y)
+                    for (std::int32_t x = x0; x < x1 && kept; ++x)
+                        kept = r == 1 ? Entries<true>{view, table.Entries.data(), view.Side}.Repair(
+                                            x, y, limit, tables->Changed, work)
+                                      : Entries<false>{view, table.Entries.data(), view.Side}.Repair(
+                                            x, y, limit, tables->Changed, work);
             } catch (const std::bad_alloc&) {
                 kept = false;
             }
@@ -362,6 +375,18 @@ void FollowTableEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool w
         }
         if (kept) table.FreshAt.store(edits, std::memory_order_release);
     }
+}
+
+}  // namespace
+
+void FollowTableEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall) {
+    const bool isWall = WallAt(ViewOf(area), x, y) != 0;
+    FollowRectEdit(area, x, y, x + 1, y + 1, isWall != wasWall);
+}
+
+void FollowTableBulkEdit(TrailgridArea* area, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    FollowRectEdit(area, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                   static_cast<std::int32_t>(y1), x0 < x1 && y0 < y1);
 }
 
 void DeleteJumpTables(TrailgridArea* area) { delete area->Tables.exchange(nullptr, std::memory_order_acq_rel); }

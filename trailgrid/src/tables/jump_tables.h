@@ -130,6 +130,12 @@ const JumpTables* TablesOf(const TrailgridArea* area);
 // counted; wasWall is the cell before it.
 void FollowTableEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall);
 
+// The same for a bulk edit of the cells x0 .. x1 - 1, y0 .. y1 - 1 [inside
+// the ring; none when empty], counted as one edit: each cell of the
+// rectangle is repaired, unless the rectangle is too large to pay, which
+// leaves the tables stale.
+void FollowTableBulkEdit(TrailgridArea* area, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+
 // Frees the area's tables, if any, with the area.
 void DeleteJumpTables(TrailgridArea* area);
 

@@ -19,10 +19,9 @@ using Search = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::i
 struct Named {
     Search search;
     const char* name;
-    std::int32_t listGrowths;  // at least, on the fixture's path
 };
 
-const Named searches[] = {{&JPS_ONLY, "JPS_ONLY", 2}, {&JPS_pathfind, "JPS_pathfind", 3}};
+const Named searches[] = {{&JPS_ONLY, "JPS_ONLY"}, {&JPS_pathfind, "JPS_pathfind"}};
 
 // A 64 x 64 area whose paths need many records: a comb of walls open at
 // alternating ends.
@@ -102,9 +101,7 @@ TEST_F(FaultTest, FailuresOfSuccessors) {
 
 // A list that cannot grow, while the path is read back, cornered or
 // expanded: no path rather than part of one. Allocation n = 1 is the first
-// growth of a new list (the read-back reserves the chain's length); later
-// ones come further along: at least one while cornering, more while
-// expanding.
+// growth of a new list; later ones come further along.
 TEST_F(FaultTest, ListThatCannotGrow) {
     for (const Named& s : searches) {
         std::int32_t failed = 0;
@@ -122,7 +119,7 @@ TEST_F(FaultTest, ListThatCannotGrow) {
                 EXPECT_EQ(result, 1) << s.name << ", failing allocation " << n;
             }
         }
-        EXPECT_GE(failed, s.listGrowths) << s.name;
+        EXPECT_GE(failed, 3) << s.name;
     }
 }
 

@@ -1,6 +1,8 @@
 // A program outside the tree, built as C++17 and as C++20 with -Wpedantic
 // -Werror: creates an area, walls a cell and reads it back, walks a path
-// with the header's own range-for, then searches with a Searcher and a batch.
+// with the header's own range-for, then searches with a Searcher and a batch,
+// and loads a map from its text.
+#include <trailgrid/maps.h>
 #include <trailgrid/searcher.h>
 #include <trailgrid/trailgrid.h>
 
@@ -29,6 +31,10 @@ int main() {
     }
     ok = ok && result == trailgrid::SearchResult::Found && points >= 2 && legs.front().X == 2 && legs.back().X == 9;
     DeleteArea(area);
+    const trailgrid::MapResult map = trailgrid::AreaFromMapText("type octile\nheight 1\nwidth 3\nmap\n.@.\n");
+    ok = ok && map.Status == trailgrid::MapStatus::Ok && AreaSide(map.Area) == 8 &&
+         IsWall(map.Where.ToArea(PathPoint{1, 0}).X, map.Where.ToArea(PathPoint{1, 0}).Y, map.Area) == 1;
+    DeleteArea(map.Area);
     std::puts(ok ? "consumer ok" : "consumer wrong");
     return ok ? 0 : 1;
 }

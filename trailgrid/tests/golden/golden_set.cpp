@@ -9,8 +9,8 @@
 
 #include <trailgrid/trailgrid.h>
 
-#include "checks/map_file.h"
 #include "checks/owned_area.h"
+#include "checks/owned_map.h"
 #include "maze_generator.h"
 
 namespace {
@@ -165,12 +165,12 @@ std::vector<GoldenLine> ComputeGoldenLines(const std::string& dataDir, const std
         error = "no golden area " + name;
         return {};
     }
-    std::optional<Grid> map;
+    std::optional<OwnedMap> map;
     if (recipe->Kind == Source::Map) {
-        map = LoadMap(dataDir + "/" + name + ".map", error);
+        map = LoadOwnedMap(dataDir + "/" + name + ".map", error);
         if (!map) return {};
     }
-    const OwnedArea area = map ? OwnedArea(PaddedGrid(*map)) : OwnedArea(recipe->Side);
+    const OwnedArea area = map ? std::move(map->Area) : OwnedArea(recipe->Side);
     if (!area.Handle()) {
         error = "no area of side " + std::to_string(area.Side());
         return {};

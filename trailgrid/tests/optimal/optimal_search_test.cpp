@@ -15,11 +15,12 @@
 
 #include "area/area.h"
 #include "checks/grid.h"
-#include "checks/map_file.h"
 #include "checks/owned_area.h"
+#include "checks/owned_map.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
 #include "maze_generator.h"
+#include "support/octile_costs.h"
 #include "support/octile_costs.h"
 #include "support/random_area.h"
 #include "trailgrid/trailgrid.h"
@@ -197,16 +198,13 @@ TEST(OptimalSearch, GoesOnFromCutDiagonals) {
     }
 }
 
-// A map of the test data in an area: map cell (x, y) at (x + 1, y + 1),
-// the rest walls; an empty grid, and a failure, when it cannot be read.
-Grid PaddedTestMap(const std::string& name) {
+// A map of the test data as the library's .map reader places it; none, and
+// a failure, when it cannot be read.
+std::optional<OwnedMap> TestMap(const std::string& name) {
     std::string error;
-    const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
-    if (!map) {
-        ADD_FAILURE() << error;
-        return Grid();
-    }
-    return PaddedGrid(*map);
+    std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
+    if (!map) ADD_FAILURE() << error;
+    return map;
 }
 
 struct Scenario {
@@ -237,7 +235,9 @@ const char* const TestMaps[] = {"arena", "Berlin_1_256", "den520d"};
 TEST(OptimalSearch, MatchesDijkstraOnRealMaps) {
     OptimalContext context;
     for (const char* name : TestMaps) {
-        const Grid grid = PaddedTestMap(name);
+        const std::optional<OwnedMap> map = TestMap(name);
+        ASSERT_TRUE(map) << name;
+        const Grid grid = map->Area.Read();
         std::mt19937 random(7);
         CompareWithReference(grid, random, 3, 24, context, name + std::string(":"));
         if (HasFatalFailure()) return;
@@ -249,15 +249,16 @@ TEST(OptimalSearch, MatchesDijkstraOnRealMaps) {
 TEST(OptimalSearch, StrictLengthsAreTheScenariosOptima) {
     OptimalContext context;
     for (const char* name : TestMaps) {
-        const Grid grid = PaddedTestMap(name);
-        const OwnedArea area(grid);
-        const AreaView view = ViewOf(area.Handle());
+        const std::optional<OwnedMap> map = TestMap(name);
+        ASSERT_TRUE(map) << name;
+        const AreaView view = ViewOf(map->Area.Handle());
         const std::vector<Scenario> scenarios = LoadScenarios(name);
         ASSERT_GT(scenarios.size(), 100u) << name;
         for (const Scenario& s : scenarios) {
             double length = -1;
-            ASSERT_EQ(FindOptimalPath(view, CornerRule::Strict, s.Start.X + 1, s.Start.Y + 1, s.Goal.X + 1,
-                                      s.Goal.Y + 1, context, nullptr, false, &length, nullptr),
+            const PathPoint start = map->Where.ToArea(s.Start), goal = map->Where.ToArea(s.Goal);
+            ASSERT_EQ(FindOptimalPath(view, CornerRule::Strict, start.X, start.Y, goal.X, goal.Y, context, nullptr,
+                                      false, &length, nullptr),
                       trailgrid::SearchResult::Found)
                 << name << " (" << s.Start.X << ", " << s.Start.Y << ")";
             EXPECT_LE(std::abs(length - s.Optimum), 1e-5 * std::max(1.0, s.Optimum) + 1e-4)

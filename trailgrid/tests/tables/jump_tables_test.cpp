@@ -11,6 +11,7 @@
 #include "checks/owned_area.h"
 #include "support/jump_reference.h"
 #include "support/random_area.h"
+#include "trailgrid/maps.h"
 #include "trailgrid/trailgrid.h"
 
 namespace {
@@ -128,6 +129,51 @@ TEST(JumpTables, RepairsKeepTheTablesRight) {
             EXPECT_EQ(table.Repairs + table.LeftStale, changes) << c.Why << " " << Name(rule);
             EXPECT_GT(table.Repairs, changes * 9 / 10) << c.Why << " " << Name(rule) << ": most edits repaired";
         }
+    }
+}
+
+// Bulk edits of random rectangles (walls added, freed, or placed from a
+// random bitmap): the tables are repaired as one edit, or left stale when
+// the rectangle is too large, and right either way.
+TEST(JumpTables, BulkEditsKeepTheTablesRight) {
+    const std::int32_t side = 128;
+    Grid grid = RandomWalls(side, 0.2, 51);
+    const OwnedArea area(grid);
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
+        ASSERT_NE(FreshJumpTable(area.Handle(), rule), nullptr);
+    std::mt19937 random(52);
+    std::uniform_int_distribution<std::int32_t> corner(-4, side);
+    std::uniform_int_distribution<std::int32_t> extent(0, 8);
+    std::uint64_t bulk = 0;
+    for (int e = 0; e < 40; ++e) {
+        const std::int32_t x = corner(random), y = corner(random);
+        // Mostly small rectangles; one in eight as large as a quarter side.
+        const std::int32_t w = e % 8 == 7 ? 40 : extent(random), h = e % 8 == 7 ? 40 : extent(random);
+        const int kind = static_cast<int>(random() % 3);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>((w + 7) / 8 * std::max(h, 1)));
+        for (std::uint8_t& b : bits) b = static_cast<std::uint8_t>(random() & random());
+        trailgrid::EditResult result;
+        if (kind == 0) result = trailgrid::AddWalls(area.Handle(), x, y, w, h);
+        else if (kind == 1) result = trailgrid::DeleteWalls(area.Handle(), x, y, w, h);
+        else result = trailgrid::PlaceWalls(area.Handle(), x, y, bits.data(), w, h, (w + 7) / 8);
+        bulk += result == trailgrid::EditResult::Edited || result == trailgrid::EditResult::Clipped;
+        grid = area.Read();
+        const std::string where = "bulk edit " + std::to_string(e) + " kind " + std::to_string(kind) + " at (" +
+                                  std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(w) + " x " +
+                                  std::to_string(h) + ":";
+        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+            const RuleTable& table = TableOf(area.Handle(), rule);
+            if (table.FreshAt.load() == area.Handle()->Edits.load())
+                ExpectTableMatches(grid, table.Entries.data(), rule, where + " repaired");
+            ExpectTableMatches(grid, FreshJumpTable(area.Handle(), rule), rule, where);
+            if (HasFatalFailure()) return;
+        }
+    }
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        const RuleTable& table = TableOf(area.Handle(), rule);
+        EXPECT_LE(table.Repairs + table.LeftStale, bulk) << Name(rule);
+        EXPECT_GT(table.Repairs, bulk / 2) << Name(rule) << ": the small ones repaired";
+        EXPECT_GT(table.LeftStale, 0u) << Name(rule) << ": the large ones left stale";
     }
 }
 

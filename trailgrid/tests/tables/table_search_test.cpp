@@ -10,7 +10,7 @@
 
 #include "area/area.h"
 #include "checks/grid.h"
-#include "checks/map_file.h"
+#include "checks/owned_map.h"
 #include "checks/owned_area.h"
 #include "checks/path_point_text.h"
 #include "maze_generator.h"
@@ -132,10 +132,10 @@ TEST(TableSearch, MatchesTheScansAndDijkstraOnTheDemosMazes) {
 TEST(TableSearch, MatchesTheScansAndDijkstraOnRealMaps) {
     for (const char* name : {"arena", "Berlin_1_256", "den520d"}) {
         std::string error;
-        const std::optional<Grid> map = LoadMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
+        const std::optional<OwnedMap> map = LoadOwnedMap(std::string(TRAILGRID_TEST_MAPS) + "/" + name + ".map", error);
         ASSERT_TRUE(map) << name << ": " << error;
         std::mt19937 random(7);
-        CompareOnGrid(PaddedGrid(*map), random, 2, 40, name);
+        CompareOnGrid(map->Area.Read(), random, 2, 40, name);
         if (HasFailure()) return;
     }
 }
