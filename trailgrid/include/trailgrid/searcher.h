@@ -87,9 +87,10 @@ struct SearchOptions {
     // Jump by the area's jump tables instead of scanning its walls: the same
     // answers (result, length, path, records), faster where corridors are
     // wide. The area makes the rule's table at the first search that asks
-    // (16 bytes per cell), repairs it at each wall edit and frees it with the
-    // area; areas of sides above 16384, or a table that memory cannot hold,
-    // are searched by scans. See docs/jump-tables.md.
+    // (16 bytes per cell), repairs it at each wall or bulk edit and frees it
+    // with the area. Areas of sides above 16384, tables that memory cannot
+    // hold, and tables whose diagonal jumps are too short to pay (dense
+    // random walls) are searched by scans. See docs/jump-tables.md.
     bool UseJumpTables = false;
 };
 
