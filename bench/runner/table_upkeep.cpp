@@ -36,6 +36,11 @@ TableUpkeep MeasureTableUpkeep(const Workload& workload, trailgrid::CornerRule r
     searcher.Find(touch, options, nullptr);
     upkeep.BuildUs = Since(built);
 
+    // NB: edits need a free inner cell besides the anchor.
+    bool anyFree = false;
+    for (std::int32_t y = 1; y < side - 1 && !anyFree; ++y)
+        for (std::int32_t x = 1; x < side - 1 && !anyFree; ++x) anyFree = !cells.Wall(x, y);
+    if (!anyFree) return upkeep;
     SeededRandom random(seed);
     upkeep.EditUs.reserve(static_cast<std::size_t>(edits));
     while (static_cast<std::int64_t>(upkeep.EditUs.size()) + 2 <= edits) {
