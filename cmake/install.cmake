@@ -9,7 +9,7 @@ install(TARGETS trailgrid trailgrid_heap trailgrid_hash EXPORT trailgridTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libraries)
 install(FILES trailgrid/include/trailgrid/trailgrid.h trailgrid/include/trailgrid/searcher.h
-  trailgrid/include/trailgrid/maps.h
+  trailgrid/include/trailgrid/maps.h trailgrid/include/trailgrid/any_angle.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trailgrid COMPONENT development)
 
 set(TRAILGRID_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/trailgrid)

@@ -21,7 +21,9 @@ const char* const UsageText =
     "  --random-walls PERCENT  a 512 x 512 area with PERCENT [0..100] % random walls instead\n"
     "  --seed S                seed of --random, --maze and --random-walls (default 1)\n"
     "  --search LIST           searches among jps, jps-full, astar, optimal, optimal-full,\n"
-    "                          comma-separated (default all)\n"
+    "                          smoothed, any-angle, comma-separated (default all but\n"
+    "                          smoothed and any-angle; smoothed: optimal's path smoothed,\n"
+    "                          the smoothing timed alone)\n"
     "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
     "                          past a wall (default corner, the exports' rule; strict: the\n"
     "                          scenario files' rule)\n"
@@ -126,7 +128,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--search") {
             const auto searches = ParseSearches(*value);
             if (!searches) {
-                return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, not " +
+                return fail("--search takes distinct names among jps, jps-full, astar, optimal, optimal-full, smoothed, any-angle, not " +
                             Quote(*value));
             }
             options.Searches = *searches;

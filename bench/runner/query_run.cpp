@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cmath>
 
+#include <trailgrid/any_angle.h>
+
+#include "checks/segment_check.h"
+
 namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
@@ -42,6 +46,7 @@ QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRu
     result.Cost = SearchCost(kind, check.StraightSteps, check.DiagonalSteps).value_or(0);
     result.Octile =
         static_cast<double>(check.StraightSteps) + std::sqrt(2.0) * static_cast<double>(check.DiagonalSteps);
+    result.Euclidean = PolylineLength(points);
     return result;
 }
 
@@ -102,6 +107,93 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
         }
         result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
         result.Records = searcher.LastRecords();
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}
+
+std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid::CornerRule rule,
+                                            const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    const AreaHandle area = workload.Area.Handle();
+    trailgrid::Searcher searcher(area, rule);
+    PathList list, smooth;
+    std::vector<PathPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    for (const Query& q : workload.Queries) {
+        const trailgrid::Query query = workload.InArea(q);
+        const trailgrid::SearchResult answer = searcher.Optimal(query.StartX, query.StartY, query.GoalX, query.GoalY, &list);
+        const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
+                                   : answer == trailgrid::SearchResult::NoPath ? 0
+                                                                               : static_cast<std::int32_t>(answer);
+        QueryResult result = Judge(workload, SearchKind::Optimal, rule, q, found, list, points);
+        if (result.Result == Outcome::Solved) {
+            trailgrid::Smooth(area, list, &smooth);
+            const Clock::time_point begin = Clock::now();
+            const trailgrid::SmoothResult smoothed = trailgrid::Smooth(area, list, &smooth);
+            const Clock::time_point end = Clock::now();
+            result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+            points.assign(smooth.begin(), smooth.end());
+            result.Points = points.size();
+            const double before = result.Euclidean;
+            result.Euclidean = PolylineLength(points);
+            result.Problem = smoothed != trailgrid::SmoothResult::Smoothed
+                                 ? "smoothing answered " + std::to_string(static_cast<int>(smoothed))
+                                 : CheckCentrePolyline(workload.Cells, points, {query.StartX, query.StartY},
+                                                       {query.GoalX, query.GoalY});
+            if (result.Problem.empty() && result.Euclidean > before + 1e-9 * std::max(1.0, before))
+                result.Problem = "the smoothed path is longer than its input";
+            if (!result.Problem.empty()) result.Result = Outcome::Invalid;
+        }
+        results.push_back(std::move(result));
+        tick();
+    }
+    return results;
+}
+
+std::vector<QueryResult> RunAnyAngleQueries(const Workload& workload, const std::function<void()>& tick) {
+    using Clock = std::chrono::steady_clock;
+    trailgrid::AnyAngleSearcher searcher(workload.Area.Handle());
+    std::vector<trailgrid::AnyAnglePoint> path;
+    std::vector<DoubledPoint> points;
+    std::vector<QueryResult> results;
+    results.reserve(workload.Queries.size());
+    for (const Query& q : workload.Queries) {
+        const trailgrid::Query query = workload.InArea(q);
+        searcher.Find(query, {}, &path);
+        const Clock::time_point begin = Clock::now();
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(query, {}, &path);
+        const Clock::time_point end = Clock::now();
+        QueryResult result;
+        result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
+        result.Records = answer.Expanded;
+        result.Points = path.size();
+        const bool connected = workload.Regions.Connected(query.StartX, query.StartY, query.GoalX, query.GoalY);
+        if (answer.Result == trailgrid::SearchResult::NoPath) {
+            result.Result = connected ? Outcome::Unsolved : Outcome::NoPath;
+            if (connected) result.Problem = "no path reported, but the start and the goal are connected";
+        } else if (answer.Result != trailgrid::SearchResult::Found) {
+            result.Result = Outcome::Invalid;
+            result.Problem = "the search answered " + std::to_string(static_cast<int>(answer.Result));
+        } else {
+            points.clear();
+            for (const trailgrid::AnyAnglePoint& p : path)
+                points.push_back({std::lround(2 * p.X), std::lround(2 * p.Y)});
+            result.Problem = CheckDoubledPolyline(workload.Cells, points, {2 * query.StartX + 1, 2 * query.StartY + 1},
+                                                  {2 * query.GoalX + 1, 2 * query.GoalY + 1});
+            double length = 0;
+            for (std::size_t i = 0; i + 1 < path.size(); ++i)
+                length += std::hypot(path[i + 1].X - path[i].X, path[i + 1].Y - path[i].Y);
+            result.Euclidean = length;
+            if (result.Problem.empty() && std::fabs(length - answer.Length) > 1e-9 * std::max(1.0, length))
+                result.Problem = "the search reported the length " + std::to_string(answer.Length) +
+                                 " for a path of " + std::to_string(length);
+            if (result.Problem.empty() && q.Optimal && length > *q.Optimal + 1e-4)
+                result.Problem = "longer than the scenario's octile optimum";
+            result.Result = result.Problem.empty() ? Outcome::Solved : Outcome::Invalid;
+        }
         results.push_back(std::move(result));
         tick();
     }

@@ -23,7 +23,8 @@ struct QueryResult {
     double Microseconds = 0;
     std::int64_t Cost = 0;  // in the search's own measure; 0 for the optimal searches
     std::int64_t Records = -1;  // records the search made, when it tells
-    double Octile = 0;      // straight step 1, diagonal step sqrt(2)
+    double Octile = 0;      // straight step 1, diagonal step sqrt(2); smoothed: of the path it smoothed
+    double Euclidean = 0;   // of the polyline through the path's points
     std::size_t Points = 0;
     std::string Problem;    // why an answer is invalid or unsolved
 };
@@ -38,5 +39,16 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
 // length must also be its path's.
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
                                            const std::function<void()>& tick, bool tables = false);
+
+// Smoothed: the optimal search's path through one Searcher under rule,
+// untimed, then trailgrid::Smooth, timed; each answer must be a polyline of
+// free segments (checks/segment_check.h) no longer than its input.
+std::vector<QueryResult> RunSmoothedQueries(const Workload& workload, trailgrid::CornerRule rule,
+                                            const std::function<void()>& tick);
+
+// Through one trailgrid::AnyAngleSearcher: each answer must be a polyline
+// of free segments turning at corners, of the length it reports, and no
+// longer than the scenario's octile optimum where the query has one.
+std::vector<QueryResult> RunAnyAngleQueries(const Workload& workload, const std::function<void()>& tick);
 
 #endif

@@ -20,7 +20,7 @@ std::string Field(std::string_view text) {
 
 void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs) {
     out << "map,search,rule,query,bucket,start_x,start_y,goal_x,goal_y,optimal_length,outcome,us,points,cost,"
-           "octile_length,records,problem\n";
+           "octile_length,records,problem,euclidean_length\n";
     const std::string map = Field(workload.Name);
     for (const SearchRun& run : runs) {
         const std::string search(SearchName(run.Search));
@@ -33,7 +33,8 @@ void WriteCsv(std::ostream& out, const Workload& workload, const std::vector<Sea
                 << (q.Optimal ? Format("%.8g", *q.Optimal) : "") << ',' << Field(OutcomeName(r.Result)) << ','
                 << Format("%.3f", r.Microseconds) << ',' << r.Points << ',' << (solved ? std::to_string(r.Cost) : "")
                 << ',' << (solved ? Format("%.4f", r.Octile) : "") << ','
-                << (r.Records >= 0 ? std::to_string(r.Records) : "") << ',' << Field(r.Problem) << '\n';
+                << (r.Records >= 0 ? std::to_string(r.Records) : "") << ',' << Field(r.Problem) << ','
+                << (solved ? Format("%.4f", r.Euclidean) : "") << '\n';
         }
     }
 }

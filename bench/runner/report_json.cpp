@@ -52,9 +52,15 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
             << ", \"no_path_median_us\": " << (s.NoPathMedianUs ? Format("%.3f", *s.NoPathMedianUs) : "null")
             << ", \"median_records\": " << Optional(s.MedianRecords)
             << ", \"mean_records\": " << Optional(s.MeanRecords) << ", \"total_cost\": "
-            << (IsOptimal(s.Search) ? "null" : std::to_string(s.TotalCost))
+            << (IsOptimal(s.Search) || IsAnyAngle(s.Search) ? "null" : std::to_string(s.TotalCost))
             << ", \"octile_length\": " << Format("%.4f", s.OctileLength)
+            << ", \"euclidean_length\": " << Format("%.4f", s.EuclideanLength)
             << ", \"optimal_length\": " << Optional(s.OptimalLength);
+        // NB: the Euclidean length against the octile optimum of the same
+        // queries: how much shorter than a grid path each search's paths are.
+        out << ", \"euclidean_ratio\": "
+            << (s.OptimalLength && *s.OptimalLength > 0 ? Format("%.6f", s.EuclideanLength / *s.OptimalLength)
+                                                        : "null");
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
         out << ", \"tables\": " << (runs[i].Tables ? "true" : "false");

@@ -31,7 +31,7 @@ void WriteTable(std::ostream& out, const Workload& workload, const std::vector<S
             s.OptimalLength && *s.OptimalLength > 0 ? Format("%.4f", s.OctileLength / *s.OptimalLength) : "-";
         const bool judged = s.OptimalLength.has_value();
         const std::string records = s.MedianRecords ? Format("%.0f", *s.MedianRecords) : "-";
-        const std::string cost = IsOptimal(s.Search) ? "-" : std::to_string(s.TotalCost);
+        const std::string cost = IsOptimal(s.Search) || IsAnyAngle(s.Search) ? "-" : std::to_string(s.TotalCost);
         const std::string mismatch = s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "-";
         out << Format(row, std::string(SearchName(s.Search)).c_str(), std::string(RuleName(run.Rule)).c_str(),
                       std::to_string(s.Queries).c_str(),

@@ -58,10 +58,13 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
         for (const SearchKind kind : options.Searches) {
             const auto tick = [&bar] { bar.Advance(); };
-            const trailgrid::CornerRule rule = IsOptimal(kind) ? options.Rule : trailgrid::CornerRule::Corner;
+            const bool ruled = IsOptimal(kind) || IsAnyAngle(kind);
+            const trailgrid::CornerRule rule = ruled ? options.Rule : trailgrid::CornerRule::Corner;
             const bool tables = IsOptimal(kind) && options.Tables;
-            auto results = IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, tables)
-                                           : RunQueries(*workload, kind, LibrarySearch(kind), tick);
+            auto results = kind == SearchKind::AnyAngle   ? RunAnyAngleQueries(*workload, tick)
+                           : kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
+                           : IsOptimal(kind)            ? RunOptimalQueries(*workload, kind, rule, tick, tables)
+                                                        : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             SearchSummary summary = Summarize(kind, workload->Queries, results);
             runs.push_back(SearchRun{kind, rule, std::move(results), summary, tables, std::nullopt});
             if (tables) runs.back().Upkeep = MeasureTableUpkeep(*workload, rule, options.Seed);
@@ -71,7 +74,9 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     std::vector<ScalingRun> scaling;
     if (options.Threads)
         for (const SearchRun& run : runs)
-            scaling.push_back(
+            // NB: batches run searches only; smoothing is a call of its own.
+            if (!IsAnyAngle(run.Search))
+                scaling.push_back(
                 MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
 
     WriteTable(out, *workload, runs);

@@ -13,15 +13,24 @@
 
 #include "checks/path_check.h"
 
-enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull };
+// Smoothed: the optimal search's path, then trailgrid::Smooth; its time is
+// the smoothing's alone. AnyAngle: trailgrid::AnyAngleSearcher.
+enum class SearchKind { Jps, JpsFull, AStar, Optimal, OptimalFull, Smoothed, AnyAngle };
 
+// The searches a run makes unless told otherwise.
 constexpr std::array<SearchKind, 5> AllSearches = {SearchKind::Jps, SearchKind::JpsFull, SearchKind::AStar,
                                                    SearchKind::Optimal, SearchKind::OptimalFull};
+// Every search by name: the default ones and those asked for by name only.
+constexpr std::array<SearchKind, 7> NamedSearches = {SearchKind::Jps,         SearchKind::JpsFull,
+                                                     SearchKind::AStar,       SearchKind::Optimal,
+                                                     SearchKind::OptimalFull, SearchKind::Smoothed,
+                                                     SearchKind::AnyAngle};
 
 using SearchFunction = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, AreaHandle,
                                         PathList*);
 
-// "jps", "jps-full", "astar", "optimal" or "optimal-full".
+// "jps", "jps-full", "astar", "optimal", "optimal-full", "smoothed" or
+// "any-angle".
 std::string_view SearchName(SearchKind kind);
 std::optional<SearchKind> SearchByName(std::string_view name);
 
@@ -31,6 +40,10 @@ std::optional<trailgrid::CornerRule> RuleByName(std::string_view name);
 
 // Whether kind is a Searcher's optimal search rather than an export.
 bool IsOptimal(SearchKind kind);
+
+// Whether kind's paths are polylines between cell centres, judged by the
+// any-angle model rather than by steps.
+bool IsAnyAngle(SearchKind kind);
 
 // JPS_ONLY, JPS_pathfind or A_pathfind; none for the optimal searches.
 SearchFunction LibrarySearch(SearchKind kind);

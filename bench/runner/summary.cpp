@@ -49,12 +49,16 @@ SearchSummary Summarize(SearchKind search, const std::vector<Query>& queries,
         }
         summary.TotalCost += r.Cost;
         summary.OctileLength += r.Octile;
+        summary.EuclideanLength += r.Euclidean;
         if (!queries[i].Optimal) {
             allOptimal = false;
             continue;
         }
         const double best = *queries[i].Optimal;
         optimal += best;
+        // NB: any-angle paths are no grid paths; their octile lengths are
+        // not the scenario's to match.
+        if (IsAnyAngle(search)) continue;
         if (!WithinOptimalTolerance(r.Octile, best)) ++mismatch;
         if (!SameLength(r.Octile, best)) ++(r.Octile < best ? summary.Shorter : summary.Longer);
     }

@@ -24,6 +24,7 @@ struct SearchSummary {
     std::optional<double> NoPathMedianUs;
     std::int64_t TotalCost = 0;    // over the solved queries
     double OctileLength = 0;       // over the solved queries
+    double EuclideanLength = 0;    // over the solved queries
     // Over the same queries, when every solved query has one.
     std::optional<double> OptimalLength;
     // Solved queries whose octile length lies below or above the optimal one.

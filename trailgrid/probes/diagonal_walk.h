@@ -13,7 +13,7 @@ template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
 [[gnu::always_inline]] inline bool WalkDiagonal(const AreaView& area, std::int32_t x, std::int32_t y,
                                                 std::int32_t goalX, std::int32_t goalY, Found&& found,
                                                 Reached&& reached) {
-    if (StepRefused<false>(WallAt(area, x + SX, y), WallAt(area, x, y + SY), WallAt(area, x + SX, y + SY)))
+    if (StepRefusedWords<false>(WallAt(area, x + SX, y), WallAt(area, x, y + SY), WallAt(area, x + SX, y + SY)))
         return true;
     return WalkDiagonalFrom<SX, SY>(area, x + SX, y + SY, goalX, goalY, found, reached);
 }

@@ -41,6 +41,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installing the library-only build failed")
 endif()
 foreach(wanted IN ITEMS include/trailgrid/trailgrid.h include/trailgrid/searcher.h include/trailgrid/maps.h
+    include/trailgrid/any_angle.h
     ${LIBDIR}/libtrailgrid.so.1 ${LIBDIR}/libtrailgrid-heap.so.1 ${LIBDIR}/libtrailgrid-hash.so.1
     ${LIBDIR}/cmake/trailgrid/trailgridConfig.cmake ${LIBDIR}/pkgconfig/trailgrid.pc)
   if(NOT EXISTS ${prefix}/${wanted})

@@ -57,7 +57,9 @@ SearchResult Explore(const AreaView& area, HashHandle table, HeapHandle& heap, s
             const std::int32_t ny = cy + step.dy;
             if (WallAt(area, nx, ny)) continue;
             const bool diagonal = step.dx != 0 && step.dy != 0;
-            if (diagonal && SidesRefuse<false>(WallAt(area, cx, ny), WallAt(area, nx, cy))) continue;
+            if (diagonal && SidesRefuse<false>([&] { return WallAt(area, cx, ny) != 0; },
+                                               [&] { return WallAt(area, nx, cy) != 0; }))
+                continue;
             const std::int64_t g = std::int64_t{current->G} + (diagonal ? DiagonalCost : StraightCost);
             SearchNode* record = Hash_Search(table, nx, ny);
             if (!record) {

@@ -139,7 +139,7 @@ template <std::int32_t SX, std::int32_t SY>
 [[gnu::always_inline]] inline bool DiagonalBlocked(const Neighbourhood& n) {
     const std::uint32_t bit = SX > 0 ? 0 : 2;
     const std::uint32_t target = SY > 0 ? n.Below : n.Above;
-    return StepRefused<false>(n.Row >> bit, target >> 1, target >> bit) & 1;
+    return StepRefusedWords<false>(n.Row >> bit, target >> 1, target >> bit) & 1;
 }
 
 // Offers every successor of c in the fixed order east, west, south, north,

@@ -236,9 +236,8 @@ struct Search {
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
         const std::uint8_t* column = Area.ColumnBitmap + x * Area.BytesPerRow;
         for (;;) {
-            const bool across = WallIn(row, x + dx);
-            const bool along = WallIn(row + rowStep, x);
-            if (SidesRefuse<Strict>(across, along)) return Stop::Refused;
+            if (SidesRefuse<Strict>([&] { return WallIn(row, x + dx); }, [&] { return WallIn(row + rowStep, x); }))
+                return Stop::Refused;
             x += dx;
             y += dy;
             row += rowStep;
@@ -526,10 +525,10 @@ template <bool Strict>
 bool StepsFree(const AreaView& area, std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
                std::int32_t count) {
     for (; count > 0; --count) {
-        const bool side = WallAt(area, x + dx, y) != 0;
-        const bool otherSide = WallAt(area, x, y + dy) != 0;
-        const bool target = WallAt(area, x + dx, y + dy) != 0;
-        if (dx != 0 && dy != 0 ? StepRefused<Strict>(side, otherSide, target) : target) return false;
+        if (WallAt(area, x + dx, y + dy) != 0) return false;
+        if (dx != 0 && dy != 0 &&
+            SidesRefuse<Strict>([&] { return WallAt(area, x + dx, y) != 0; }, [&] { return WallAt(area, x, y + dy) != 0; }))
+            return false;
         x += dx;
         y += dy;
     }

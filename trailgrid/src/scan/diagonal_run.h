@@ -91,7 +91,7 @@ template <std::int32_t SX, std::int32_t SY, class Found, class Reached>
         if (q != 0 && !found(x, q)) return false;
         // (x + SX, y) lies in row y; (x, y + SY) and (x + SX, y + SY) in row y + SY.
         const std::uint64_t next = SY > 0 ? rows.Words.After : rows.Words.Before;
-        if (StepRefused<false>(rows.Bit(rows.Words.Line, 1), rows.Bit(next, 0), rows.Bit(next, 1))) return true;
+        if (StepRefusedWords<false>(rows.Bit(rows.Words.Line, 1), rows.Bit(next, 0), rows.Bit(next, 1))) return true;
         x += SX;
         y += SY;
         rows.Step(x, y);

@@ -79,7 +79,7 @@ struct Entries {
         const std::int32_t dy = TableStepY[d];
         const std::int32_t nx = x + dx;
         const std::int32_t ny = y + dy;
-        if (StepRefused<Strict>(Wall(nx, y), Wall(x, ny), Wall(nx, ny))) return 1;
+        if (Wall(nx, ny) || SidesRefuse<Strict>([&] { return Wall(nx, y); }, [&] { return Wall(x, ny); })) return 1;
         if constexpr (!Strict) {
             if ((Wall(nx - dx, ny) && !Wall(nx - dx, ny + dy)) || (Wall(nx, ny - dy) && !Wall(nx + dx, ny - dy)))
                 return 1 | StopsAtPoint;

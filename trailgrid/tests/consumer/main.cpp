@@ -1,12 +1,14 @@
 // A program outside the tree, built as C++17 and as C++20 with -Wpedantic
 // -Werror: creates an area, walls a cell and reads it back, walks a path
 // with the header's own range-for, then searches with a Searcher and a batch,
-// and loads a map from its text.
+// loads a map from its text, and asks for an any-angle path.
+#include <trailgrid/any_angle.h>
 #include <trailgrid/maps.h>
 #include <trailgrid/searcher.h>
 #include <trailgrid/trailgrid.h>
 
 #include <cstdio>
+#include <vector>
 
 int main() {
     AreaHandle area = CreateArea(16);
@@ -21,6 +23,11 @@ int main() {
     ok = ok && trailgrid::SearchBatch(area, queries, 2, trailgrid::SearchKind::AStar, 2, results) == 2 &&
          results.Results[0] == trailgrid::SearchResult::Found && results.Results[1] == trailgrid::SearchResult::NoPath &&
          results.Offsets[1] == 14;
+    trailgrid::AnyAngleSearcher anyAngle(area);
+    std::vector<trailgrid::AnyAnglePoint> corners;
+    const trailgrid::AnyAngleAnswer straight = anyAngle.Find({1, 1, 14, 3}, {}, &corners);
+    ok = ok && straight.Result == trailgrid::SearchResult::Found && corners.size() == 2 &&
+         trailgrid::LineOfSight(area, 1, 1, 14, 3);
     PathList legs;
     const trailgrid::SearchResult result =
         JPS_ONLY(2, 5, 9, 5, area, &legs) == 1 ? trailgrid::SearchResult::Found : trailgrid::SearchResult::NoPath;

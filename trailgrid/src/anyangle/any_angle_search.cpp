@@ -1,0 +1,340 @@
+// Interval search. An interval node holds points of one horizontal grid
+// line that its root sees directly; expanding it projects the interval
+// across the next row of cells (what the root still sees) and turns at the
+// corners that hide the rest: at an end of the interval whose wall lies
+// behind it, and where a wall of the next row begins inside the interval.
+// Flat nodes run along a grid line from a corner root.
+#include "anyangle/any_angle_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base/line_word.h"
+
+namespace {
+
+// NB: interval ends are projections, exact to about 1e-12 of the side; a
+// point within this of a corner is that corner.
+constexpr double Tolerance = 1e-9;
+
+bool Near(double a, double b) { return std::fabs(a - b) <= Tolerance; }
+
+double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// Whether v is an integer within the tolerance; then *whole is it.
+bool Whole(double v, std::int32_t* whole) {
+    const double r = std::round(v);
+    if (!Near(v, r)) return false;
+    *whole = static_cast<std::int32_t>(r);
+    return true;
+}
+
+// Whether b lies on the segment from a to c, by the doubled coordinates,
+// which are integers.
+bool Straight(const trailgrid::AnyAnglePoint& a, const trailgrid::AnyAnglePoint& b,
+              const trailgrid::AnyAnglePoint& c) {
+    const auto twice = [](double v) { return static_cast<std::int64_t>(std::lround(2 * v)); };
+    const std::int64_t ux = twice(b.X) - twice(a.X), uy = twice(b.Y) - twice(a.Y);
+    const std::int64_t vx = twice(c.X) - twice(b.X), vy = twice(c.Y) - twice(b.Y);
+    return ux * vy == uy * vx && ux * vx + uy * vy > 0;
+}
+
+struct Search {
+    const AreaView& area;
+    AnyAngleContext& c;
+    double gx, gy;                   // the goal's centre
+    std::int32_t goalRow, goalLeft, goalRight;  // the goal's row and its run of free cells
+
+    bool Wall(std::int64_t x, std::int64_t y) const {
+        if (x < 0 || y < 0 || x >= area.Side || y >= area.Side) return true;
+        return WallAt(area, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) != 0;
+    }
+    bool CornerOk(std::int64_t x, std::int64_t y) const {
+        const bool a = Wall(x - 1, y - 1), b = Wall(x, y - 1), cc = Wall(x - 1, y), d = Wall(x, y);
+        if (a && b && cc && d) return false;
+        return !((a && d && !b && !cc) || (b && cc && !a && !d));
+    }
+    // The ends of the run of free cells through free cell x of row [an inner
+    // row], a word of the row bitmap at a time. NB: the ring's walls stop
+    // both scans inside the row; the loads may reach 7 bytes into the next
+    // or the last row, or the bitmap's padding.
+    std::int32_t RunStart(std::int32_t x, std::int32_t row) const {
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        std::int64_t p = x - 1;  // the next position to look at, leftwards
+        while (true) {
+            const std::int64_t byte = (p >> 3) - 7;
+            const std::uint64_t word = LineWordAt(line + byte) >> (63 - (p - byte * 8));
+            if (word != 0) return static_cast<std::int32_t>(p - std::countr_zero(word) + 1);
+            p -= 57 + (p & 7);
+        }
+    }
+    std::int32_t RunEnd(std::int32_t x, std::int32_t row) const {
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        std::int64_t p = x + 1;
+        while (true) {
+            const std::uint64_t word = LineWordAt(line + (p >> 3)) << (p & 7);
+            if (word != 0) return static_cast<std::int32_t>(p + std::countl_zero(word) - 1);
+            p += 64 - (p & 7);
+        }
+    }
+
+    double Heuristic(const AnyAngleInterval& n) const {
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const double line = n.Line;
+        double ty = gy;
+        double px;
+        if (n.Flat != 0) {
+            px = std::clamp(gx, n.Left, n.Right);
+        } else {
+            // NB: a goal on the root's side is reflected: a path through the
+            // interval must cross the line twice.
+            if ((gy - line) * (r.Y - line) > 0) ty = 2 * line - gy;
+            px = std::clamp(r.X + (gx - r.X) * (line - r.Y) / (ty - r.Y), n.Left, n.Right);
+        }
+        return Distance(px - r.X, line - r.Y) + Distance(gx - px, ty - line);
+    }
+
+    // The least cost of a way to the goal found so far: nodes estimated at
+    // no less can only tie with it, and the earlier one is kept.
+    double goalCost = std::numeric_limits<double>::infinity();
+
+    void PushEntry(double f, std::int32_t node) {
+        if (f >= goalCost) return;
+        if (node < 0) goalCost = f;
+        c.Heap.push_back({f, c.Order++, node});
+        std::push_heap(c.Heap.begin(), c.Heap.end(), Later{});
+    }
+    struct Later {
+        bool operator()(const AnyAngleContext::Open& a, const AnyAngleContext::Open& b) const {
+            return a.F > b.F || (a.F == b.F && a.Order > b.Order);
+        }
+    };
+
+    // An interval [left, right] of line, seen from root; an end that is a
+    // corner is open when that corner is no free point.
+    void PushNode(double left, double right, std::int32_t line, bool openLeft, bool openRight, std::int32_t root,
+                  std::int32_t flat) {
+        if (left > right) {
+            if (left - right > Tolerance) return;
+            right = left;
+        }
+        std::int32_t w;
+        if (Whole(left, &w) && !CornerOk(w, line)) openLeft = true;
+        if (Whole(right, &w) && !CornerOk(w, line)) openRight = true;
+        if (right - left <= Tolerance && (openLeft || openRight)) return;
+        const AnyAngleInterval n{left, right, line, openLeft, openRight, root, flat,
+                                 c.Roots[static_cast<std::size_t>(root)].G};
+        c.Nodes.push_back(n);
+        PushEntry(n.G + Heuristic(n), static_cast<std::int32_t>(c.Nodes.size() - 1));
+    }
+
+    // A corner root reached from parent; -1 when a cheaper way to the corner
+    // is known, or the same turn from the same parent was made before.
+    std::int32_t MakeRoot(std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t kind) {
+        const AnyAngleRoot& p = c.Roots[static_cast<std::size_t>(parent)];
+        const double g = p.G + Distance(x - p.X, y - p.Y);
+        const std::uint64_t corner = static_cast<std::uint64_t>(y) * (static_cast<std::uint64_t>(area.Side) + 1) +
+                                     static_cast<std::uint64_t>(x);
+        // NB: a corner reached as cheaply as before from another parent is
+        // not expanded again: were a shortest path through it taut only from
+        // the second parent, the first would turn there just as tautly. Ways
+        // that tie within the tolerance count as equal; without this, roots
+        // that graze one corner on the way to the next multiply.
+        const auto best = c.CornerCost.find(corner);
+        if (best != c.CornerCost.end()) {
+            if (g < best->second.G - Tolerance) best->second = {g, parent};
+            else if (g > best->second.G + Tolerance || parent != best->second.Parent) return -1;
+        } else {
+            c.CornerCost.emplace(corner, AnyAngleContext::Reached{g, parent});
+        }
+        // NB: exact for fewer than 2^24 roots; the search stops before that.
+        const std::uint64_t made = (corner << 28) | (static_cast<std::uint64_t>(parent) << 4) |
+                                   static_cast<std::uint64_t>(kind);
+        if (!c.Made.emplace(made, 0).second) return -1;
+        c.Roots.push_back({static_cast<double>(x), static_cast<double>(y), g, parent});
+        const auto index = static_cast<std::int32_t>(c.Roots.size() - 1);
+        // A root on the edge of the goal's run sees the goal.
+        if ((y == goalRow || y == goalRow + 1) && x >= goalLeft && x <= goalRight + 1)
+            PushEntry(g + Distance(gx - x, gy - y), -1 - index);
+        return index;
+    }
+
+    // Along line from corner from in direction dir, as far as the line is
+    // free and up to the next corner where a wall beside it ends.
+    void MakeFlat(std::int32_t from, std::int32_t line, std::int32_t dir, std::int32_t root) {
+        std::int32_t k = from;
+        while (true) {
+            const std::int32_t cell = dir > 0 ? k : k - 1;
+            if (cell < 0 || cell >= area.Side) break;
+            if (Wall(cell, line - 1) && Wall(cell, line)) break;
+            if (!CornerOk(k + dir, line)) break;
+            k += dir;
+            const std::int32_t before = dir > 0 ? k - 1 : k, after = dir > 0 ? k : k - 1;
+            if ((Wall(before, line - 1) && !Wall(after, line - 1)) || (Wall(before, line) && !Wall(after, line)))
+                break;
+        }
+        if (k == from) return;
+        PushNode(std::min(from, k), std::max(from, k), line, false, false, root, dir);
+    }
+
+    void ExpandFlat(const AnyAngleInterval& n) {
+        const std::int32_t y = n.Line, dir = n.Flat;
+        const std::int32_t f = static_cast<std::int32_t>(std::lround(dir > 0 ? n.Right : n.Left));
+        const std::int32_t before = dir > 0 ? f - 1 : f, after = dir > 0 ? f : f - 1;
+        for (const std::int32_t row : {y - 1, y}) {
+            if (!Wall(before, row) || Wall(after, row)) continue;
+            const std::int32_t root = MakeRoot(f, y, n.Root, (row == y ? 2 : 0) + (dir > 0));
+            if (root < 0) continue;
+            const std::int32_t far = row == y ? y + 1 : y - 1;
+            if (dir > 0) PushNode(f, RunEnd(f, row) + 1, far, false, false, root, 0);
+            else PushNode(RunStart(f - 1, row), f, far, false, false, root, 0);
+        }
+        MakeFlat(f, y, dir, n.Root);
+    }
+
+    void ExpandCone(const AnyAngleInterval& n) {
+        const AnyAngleRoot r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const std::int32_t y = n.Line;
+        const std::int32_t d = y > r.Y ? 1 : -1;
+        const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
+        const std::int32_t y2 = y + d;
+        const double xl = n.Left, xr = n.Right;
+        const double k = (y2 - r.Y) / (y - r.Y);
+        const auto project = [&](double x) { return r.X + (x - r.X) * k; };
+        const auto inside = [&](double x) {
+            if (x < xl - Tolerance || x > xr + Tolerance) return false;
+            if (n.OpenLeft && Near(x, xl)) return false;
+            if (n.OpenRight && Near(x, xr)) return false;
+            return true;
+        };
+
+        if (ahead == goalRow) {
+            const double xc = r.X + (gx - r.X) * (y - r.Y) / (gy - r.Y);
+            if (inside(xc) && xc >= goalLeft - Tolerance && xc <= goalRight + 1 + Tolerance)
+                PushEntry(n.G + Distance(gx - r.X, gy - r.Y), -1 - n.Root);
+        }
+
+        if (ahead >= 0 && ahead < area.Side) {
+            // The runs of free cells of the next row that touch the interval.
+            const std::int32_t first = std::max<std::int32_t>(0, static_cast<std::int32_t>(std::ceil(xl - Tolerance)) - 1);
+            const std::int32_t last =
+                std::min<std::int32_t>(area.Side - 1, static_cast<std::int32_t>(std::floor(xr + Tolerance)));
+            for (std::int32_t cell = first; cell <= last; ++cell) {
+                if (Wall(cell, ahead)) continue;
+                const std::int32_t a = RunStart(cell, ahead), b = RunEnd(cell, ahead);
+                cell = b + 1;
+                // What the root sees across the row.
+                const double pl = project(xl), pr = project(xr);
+                double lo = std::max({pl, project(a), static_cast<double>(a)});
+                double hi = std::min({pr, project(b + 1.0), b + 1.0});
+                if (std::max(xl, static_cast<double>(a)) <= std::min(xr, b + 1.0) + Tolerance)
+                    PushNode(lo, hi, y2, n.OpenLeft && Near(lo, pl), n.OpenRight && Near(hi, pr), n.Root, 0);
+                // Where a wall of the row begins inside the interval, the
+                // ground beside it is hidden from the root: turn at its corner.
+                if (r.X < a - Tolerance && inside(a)) {
+                    const double end = std::min(project(a), b + 1.0);
+                    if (end > a + Tolerance) {
+                        const std::int32_t root = MakeRoot(a, y, n.Root, 4 + (d > 0));
+                        if (root >= 0) PushNode(a, end, y2, false, false, root, 0);
+                    }
+                }
+                if (r.X > b + 1 + Tolerance && inside(b + 1.0)) {
+                    const double end = std::max(project(b + 1.0), static_cast<double>(a));
+                    if (end < b + 1 - Tolerance) {
+                        const std::int32_t root = MakeRoot(b + 1, y, n.Root, 6 + (d > 0));
+                        if (root >= 0) PushNode(end, b + 1, y2, false, false, root, 0);
+                    }
+                }
+            }
+        }
+
+        // An end of the interval whose wall lies behind it, beyond the
+        // interval: the ground past that corner is hidden from the root.
+        std::int32_t e;
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && CornerOk(e, y)) {
+            const std::int32_t root = MakeRoot(e, y, n.Root, 8 + (d > 0));
+            if (root >= 0) {
+                MakeFlat(e, y, 1, root);
+                if (ahead >= 0 && ahead < area.Side && !Wall(e, ahead))
+                    PushNode(project(e), RunEnd(e, ahead) + 1, y2, false, false, root, 0);
+            }
+        }
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && CornerOk(e, y)) {
+            const std::int32_t root = MakeRoot(e, y, n.Root, 10 + (d > 0));
+            if (root >= 0) {
+                MakeFlat(e, y, -1, root);
+                if (ahead >= 0 && ahead < area.Side && !Wall(e - 1, ahead))
+                    PushNode(RunStart(e - 1, ahead), project(e), y2, false, false, root, 0);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                           std::int32_t goalY, std::int64_t budget, AnyAngleContext& context,
+                           std::vector<trailgrid::AnyAnglePoint>* path) {
+    AnyAngleRun run;
+    if (path) path->clear();
+    context.Nodes.clear();
+    context.Roots.clear();
+    context.Heap.clear();
+    context.CornerCost.clear();
+    context.Made.clear();
+    context.Order = 0;
+    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return run;
+
+    Search s{area, context, goalX + 0.5, goalY + 0.5, goalY, 0, 0};
+    s.goalLeft = s.RunStart(goalX, goalY);
+    s.goalRight = s.RunEnd(goalX, goalY);
+    const std::int32_t left = s.RunStart(startX, startY), right = s.RunEnd(startX, startY);
+    const double sx = startX + 0.5, sy = startY + 0.5;
+    context.Roots.push_back({sx, sy, 0, -1});
+    if (startY == goalY && goalX >= left && goalX <= right) {
+        s.PushEntry(std::fabs(goalX - startX), -1);
+    } else {
+        // NB: the start's run of free cells is open ground; every path leaves
+        // it through its top or bottom edge.
+        s.PushNode(left, right + 1, startY, false, false, 0, 0);
+        s.PushNode(left, right + 1, startY + 1, false, false, 0, 0);
+    }
+    while (!context.Heap.empty()) {
+        std::pop_heap(context.Heap.begin(), context.Heap.end(), Search::Later{});
+        const AnyAngleContext::Open top = context.Heap.back();
+        context.Heap.pop_back();
+        if (top.Node < 0) {
+            std::int32_t root = -1 - top.Node;
+            std::vector<trailgrid::AnyAnglePoint> points = {{s.gx, s.gy}};
+            for (; root >= 0; root = context.Roots[static_cast<std::size_t>(root)].Parent)
+                points.push_back({context.Roots[static_cast<std::size_t>(root)].X,
+                                  context.Roots[static_cast<std::size_t>(root)].Y});
+            std::reverse(points.begin(), points.end());
+            // NB: a root may lie straight on the way from its parent (a ray
+            // that grazes a corner); it is no turn of the path.
+            std::size_t kept = 1;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                while (kept >= 2 && Straight(points[kept - 2], points[kept - 1], points[i])) --kept;
+                points[kept++] = points[i];
+            }
+            points.resize(kept);
+            for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                run.Length += Distance(points[i + 1].X - points[i].X, points[i + 1].Y - points[i].Y);
+            if (path) *path = std::move(points);
+            run.Result = trailgrid::SearchResult::Found;
+            return run;
+        }
+        if ((budget > 0 && run.Expanded >= budget) || context.Roots.size() >= (std::size_t{1} << 24) - 16) {
+            run.BudgetSpent = true;
+            return run;
+        }
+        ++run.Expanded;
+        const AnyAngleInterval n = context.Nodes[static_cast<std::size_t>(top.Node)];
+        if (n.Flat != 0) s.ExpandFlat(n);
+        else s.ExpandCone(n);
+    }
+    return run;
+}

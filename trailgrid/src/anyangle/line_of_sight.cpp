@@ -1,0 +1,153 @@
+// The segment test runs in a frame of "positions" along its major axis and
+// "lines" across it: rows of the row bitmap for shallow segments, columns of
+// the column bitmap for steep ones, so that the cells one line holds of the
+// segment are a run of bits in one word.
+#include "anyangle/line_of_sight.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "base/line_word.h"
+
+namespace {
+
+struct Frame {
+    const std::uint8_t* Bits;  // line l at Bits + l * BytesPerLine
+    std::int64_t BytesPerLine;
+};
+
+inline bool Wall(const Frame& f, std::int64_t line, std::int64_t position) {
+    const std::uint8_t byte = f.Bits[line * f.BytesPerLine + (position >> 3)];
+    return ((byte >> (7 - (position & 7))) & 1) != 0;
+}
+
+// Corner (position, line): the cells round it are (position - 1 .. position)
+// x (line - 1 .. line). The test is the same in either frame.
+inline bool FrameCornerFree(const Frame& f, std::int64_t position, std::int64_t line) {
+    const bool a = Wall(f, line - 1, position - 1);
+    const bool b = Wall(f, line - 1, position);
+    const bool c = Wall(f, line, position - 1);
+    const bool d = Wall(f, line, position);
+    if (a && b && c && d) return false;
+    return !((a && d && !b && !c) || (b && c && !a && !d));
+}
+
+// Cells lo .. hi [lo <= hi] of line all free.
+template <LineScan Scan>
+inline bool RunFree(const Frame& f, std::int64_t line, std::int64_t lo, std::int64_t hi) {
+    if constexpr (Scan == LineScan::Cells) {
+        for (std::int64_t p = lo; p <= hi; ++p)
+            if (Wall(f, line, p)) return false;
+        return true;
+    } else {
+        // NB: the load at lo's byte holds at least 57 cells from lo on; it may
+        // reach 7 bytes past the line, which the bitmap's padding covers, and
+        // the mask keeps only the run's own bits.
+        const std::uint8_t* bytes = f.Bits + line * f.BytesPerLine;
+        std::int64_t count = hi - lo + 1;
+        while (true) {
+            const std::uint64_t word = LineWordAt(bytes + (lo >> 3)) << (lo & 7);
+            if (count <= 57) return (word & (~std::uint64_t{0} << (64 - count))) == 0;
+            if ((word & (~std::uint64_t{0} << 7)) != 0) return false;
+            lo += 57;
+            count -= 57;
+        }
+    }
+}
+
+// A segment along the line between frame lines j - 1 and j, from corner
+// position lo to hi [lo <= hi]: every edge it runs along needs a free cell
+// beside it, every corner it passes must be free.
+inline bool AlongEdgeFree(const Frame& f, std::int64_t j, std::int64_t lo, std::int64_t hi) {
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        if (!FrameCornerFree(f, i, j)) return false;
+        if (i < hi && Wall(f, j - 1, i) && Wall(f, j, i)) return false;
+    }
+    return true;
+}
+
+// Doubled points (pa, pb) and (qa, qb) in frame coordinates (position,
+// line) with pa <= qa and |qb - pb| <= qa - pa.
+template <LineScan Scan>
+bool FrameSegmentFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int64_t qa, std::int64_t qb) {
+    const std::int64_t da = qa - pa;
+    if (pb == qb) {
+        // NB: an odd line coordinate runs through cell centres, an even one
+        // along the edges between two lines of cells.
+        if (pb & 1) return RunFree<Scan>(f, pb >> 1, pa >> 1, qa >> 1);
+        return AlongEdgeFree(f, pb >> 1, pa >> 1, qa >> 1);
+    }
+    const std::int64_t step = qb > pb ? 1 : -1;
+    const std::int64_t db = (qb - pb) * step;
+    if (((pa | pb) & 1) == 0 && !FrameCornerFree(f, pa >> 1, pb >> 1)) return false;
+
+    // The segment crosses the lines of cells in bands: between its start,
+    // the even line values strictly between its ends, and its end. The band
+    // ending at line value y holds positions from the last band's end to
+    // pa + q1 + r1 / db.
+    // NB: one division per segment, in 32 bits where it fits: it costs as
+    // much as several bands.
+    std::int64_t halfQ, halfR;
+    if (da <= 0xFFFFFFFF) {
+        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
+        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
+    } else {
+        halfQ = da / db;
+        halfR = da % db;
+    }
+    const std::int64_t halfCarry = 2 * halfR >= db;
+    const std::int64_t stepQ = 2 * halfQ + halfCarry;
+    const std::int64_t stepR = 2 * halfR - (db & -halfCarry);
+    const bool fromCorner = (pb & 1) == 0;
+    std::int64_t q1 = fromCorner ? stepQ : halfQ;
+    std::int64_t r1 = fromCorner ? stepR : halfR;
+    std::int64_t y1 = fromCorner ? pb + 2 * step : pb + step;
+    std::int64_t line = ((pb < y1 ? pb : y1) >> 1);
+    const std::int64_t boundaries = (db >> 1) - fromCorner;
+    std::int64_t lo = pa >> 1;
+    for (std::int64_t band = 0; band < boundaries; ++band) {
+        // The last cell whose inside the band reaches: the one left of
+        // position pa + q1 when that is a cell edge (r1 == 0).
+        if (!RunFree<Scan>(f, line, lo, (pa + q1 - (r1 == 0)) >> 1)) return false;
+        // NB: a segment crossing a corner between its bands passes between
+        // the two cells it does not enter; those must not both be walls.
+        if (r1 == 0 && ((pa + q1) & 1) == 0 && !FrameCornerFree(f, (pa + q1) >> 1, y1 >> 1)) return false;
+        lo = (pa + q1) >> 1;
+        line += step;
+        y1 += 2 * step;
+        // NB: without a branch: the carry follows the slope's fraction,
+        // which a predictor cannot follow.
+        r1 += stepR;
+        const std::int64_t carry = r1 >= db;
+        r1 -= db & -carry;
+        q1 += stepQ + carry;
+    }
+    if (!RunFree<Scan>(f, line, lo, (qa - 1) >> 1)) return false;
+    return !fromCorner || FrameCornerFree(f, qa >> 1, qb >> 1);
+}
+
+template <LineScan Scan>
+bool SegmentFreeIn(const AreaView& area, std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+    const std::int64_t dx = bx > ax ? bx - ax : ax - bx;
+    const std::int64_t dy = by > ay ? by - ay : ay - by;
+    if (dy <= dx) {
+        const Frame rows{area.RowBitmap, area.BytesPerRow};
+        if (ax > bx) return FrameSegmentFree<Scan>(rows, bx, by, ax, ay);
+        return FrameSegmentFree<Scan>(rows, ax, ay, bx, by);
+    }
+    const Frame columns{area.ColumnBitmap, area.BytesPerRow};
+    if (ay > by) return FrameSegmentFree<Scan>(columns, by, bx, ay, ax);
+    return FrameSegmentFree<Scan>(columns, ay, ax, by, bx);
+}
+
+}  // namespace
+
+bool SegmentFree(const AreaView& area, std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
+                 LineScan scan) {
+    if (scan == LineScan::Cells) return SegmentFreeIn<LineScan::Cells>(area, ax, ay, bx, by);
+    return SegmentFreeIn<LineScan::Words>(area, ax, ay, bx, by);
+}
+
+bool CornerFree(const AreaView& area, std::int32_t x, std::int32_t y) {
+    return FrameCornerFree(Frame{area.RowBitmap, area.BytesPerRow}, x, y);
+}

@@ -1,0 +1,54 @@
+#include "anyangle/smoothing.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "anyangle/line_of_sight.h"
+
+namespace {
+
+bool Sees(const AreaView& area, const PathPoint& a, const PathPoint& b) {
+    return SegmentFree(area, 2 * std::int64_t{a.X} + 1, 2 * std::int64_t{a.Y} + 1, 2 * std::int64_t{b.X} + 1,
+                       2 * std::int64_t{b.Y} + 1);
+}
+
+bool Same(const PathPoint& a, const PathPoint& b) { return a.X == b.X && a.Y == b.Y; }
+
+// Whether b lies on the way from a on to c, straight on: then every segment
+// to c passes b's line of sight test for free, so b is no candidate.
+bool StraightOn(const PathPoint& a, const PathPoint& b, const PathPoint& c) {
+    const std::int64_t ux = std::int64_t{b.X} - a.X, uy = std::int64_t{b.Y} - a.Y;
+    const std::int64_t vx = std::int64_t{c.X} - b.X, vy = std::int64_t{c.Y} - b.Y;
+    return ux * vy == uy * vx && ux * vx + uy * vy > 0;
+}
+
+}  // namespace
+
+trailgrid::SmoothResult SmoothPoints(const AreaView& area, const std::vector<PathPoint>& path,
+                                     std::vector<PathPoint>& kept) {
+    // NB: only the turning points are candidates. Dropping a point in the
+    // middle of a straight leg keeps the pull as short (the leg is one
+    // segment) and saves the quadratic cost of testing every cell of it.
+    std::vector<PathPoint> turns;
+    turns.reserve(path.size());
+    for (const PathPoint& p : path) {
+        if (!turns.empty() && Same(turns.back(), p)) continue;
+        if (turns.size() >= 2 && StraightOn(turns[turns.size() - 2], turns.back(), p)) turns.back() = p;
+        else turns.push_back(p);
+    }
+    kept.clear();
+    kept.push_back(turns.front());
+    if (turns.size() == 1) return Sees(area, turns[0], turns[0]) ? trailgrid::SmoothResult::Smoothed
+                                                                 : trailgrid::SmoothResult::NotFree;
+    std::size_t anchor = 0;
+    for (std::size_t k = 1; k < turns.size(); ++k) {
+        if (Sees(area, turns[anchor], turns[k])) continue;
+        // The leg into k is the path's own: if the previous point, now the
+        // anchor, does not see k either, the input was no free path.
+        if (anchor == k - 1 || !Sees(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
+        anchor = k - 1;
+        kept.push_back(turns[anchor]);
+    }
+    kept.push_back(turns.back());
+    return trailgrid::SmoothResult::Smoothed;
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checks/grid.h"
+#include "checks/owned_area.h"
+#include "checks/segment_check.h"
+#include "support/random_area.h"
+#include "support/reachable.h"
+#include "support/visibility_graph.h"
+#include "trailgrid/any_angle.h"
+#include "trailgrid/searcher.h"
+
+namespace {
+
+using trailgrid::AnyAnglePoint;
+
+std::string Text(const std::vector<AnyAnglePoint>& path) {
+    std::ostringstream out;
+    for (const AnyAnglePoint& p : path) out << "(" << p.X << ", " << p.Y << ") ";
+    return out.str();
+}
+
+// Doubled coordinates of a vertex: centres and corners alike are integers.
+DoubledPoint Doubled(const AnyAnglePoint& p) {
+    return {static_cast<std::int64_t>(std::lround(2 * p.X)), static_cast<std::int64_t>(std::lround(2 * p.Y))};
+}
+
+// One answer against the reference: found exactly when the reference finds
+// a path, of its length (relative 1e-12), every vertex a corner but the
+// ends, every segment free, the length the path's own.
+void CheckAgainstReference(const Grid& cells, trailgrid::AnyAngleSearcher& searcher, const trailgrid::Query& q,
+                           const std::string& where) {
+    std::vector<AnyAnglePoint> path;
+    const trailgrid::AnyAngleAnswer answer = searcher.Find(q, {}, &path);
+    const std::optional<double> least = ReferenceAnyAngleLength(cells, q.StartX, q.StartY, q.GoalX, q.GoalY);
+    if (!least) {
+        ASSERT_EQ(answer.Result, trailgrid::SearchResult::NoPath) << where << ": " << Text(path);
+        ASSERT_TRUE(path.empty()) << where;
+        return;
+    }
+    ASSERT_EQ(answer.Result, trailgrid::SearchResult::Found) << where << " reference " << *least;
+    ASSERT_NEAR(answer.Length, *least, 1e-12 * std::max(1.0, *least)) << where << ": " << Text(path);
+    ASSERT_GE(path.size(), 1u) << where;
+    EXPECT_EQ(path.front().X, q.StartX + 0.5) << where;
+    EXPECT_EQ(path.front().Y, q.StartY + 0.5) << where;
+    EXPECT_EQ(path.back().X, q.GoalX + 0.5) << where;
+    EXPECT_EQ(path.back().Y, q.GoalY + 0.5) << where;
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (i > 0) {
+            ASSERT_EQ(path[i].X, std::round(path[i].X)) << where << ": vertex " << i << " is no corner";
+            ASSERT_EQ(path[i].Y, std::round(path[i].Y)) << where << ": vertex " << i << " is no corner";
+        }
+        ASSERT_TRUE(ReferenceSegmentFree(cells, Doubled(path[i]), Doubled(path[i + 1])))
+            << where << ": segment " << i << " of " << Text(path) << " is not free";
+        length += std::hypot(path[i + 1].X - path[i].X, path[i + 1].Y - path[i].Y);
+        if (i > 0) {
+            const DoubledPoint a = Doubled(path[i - 1]), b = Doubled(path[i]), c = Doubled(path[i + 1]);
+            ASSERT_NE((b.X - a.X) * (c.Y - b.Y), (b.Y - a.Y) * (c.X - b.X))
+                << where << ": vertex " << i << " of " << Text(path) << " does not turn";
+        }
+    }
+    EXPECT_NEAR(answer.Length, length, 1e-9) << where;
+}
+
+Grid Rooms(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    const std::int32_t room = 5 + static_cast<std::int32_t>(seed % 4);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (x % room == 0 || y % room == 0) cells.Set(x, y, true);
+    std::uniform_int_distribution<std::int32_t> door(1, room - 1);
+    for (std::int32_t a = room; a < side - 1; a += room)
+        for (std::int32_t b = 0; b + room < side; b += room) {
+            cells.Set(a, std::min(side - 2, b + door(random)), false);
+            cells.Set(std::min(side - 2, b + door(random)), a, false);
+        }
+    return cells;
+}
+
+Grid Checkerboard(std::int32_t side, std::int32_t block) {
+    Grid cells = BorderedGrid(side);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (((x / block) + (y / block)) % 2 == 1 && (x + y) % 3 != 0) cells.Set(x, y, true);
+    return cells;
+}
+
+// Walls on diagonals, touching only at their corners, with gaps.
+Grid Diagonals(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::bernoulli_distribution gap(0.15);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if ((x + y) % 5 == 0 && !gap(random)) cells.Set(x, y, true);
+            else if ((x - y + side) % 7 == 0 && !gap(random)) cells.Set(x, y, true);
+    return cells;
+}
+
+// The strongest check: random areas of sides 8 to 64 and 0 to 40 % walls,
+// rooms with doors, checkerboards and walls that touch only at corners,
+// each query against the visibility graph.
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
+    struct Shape {
+        const char* name;
+        Grid (*make)(std::int32_t side, std::uint32_t seed);
+    };
+    const Shape shapes[] = {
+        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); }},
+        {"rooms", Rooms},
+        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }},
+        {"diagonals", Diagonals},
+    };
+    for (const Shape& shape : shapes)
+        for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+            const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : seed % 3 == 1 ? 16 : 8;
+            const OwnedArea area(shape.make(side, seed));
+            const Grid cells = area.Read();
+            trailgrid::AnyAngleSearcher searcher(area.Handle());
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
+            for (int i = 0; i < 8; ++i) {
+                const trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
+                std::ostringstream where;
+                where << shape.name << " seed " << seed << " side " << side << " " << Describe(q);
+                CheckAgainstReference(cells, searcher, q, where.str());
+                if (HasFatalFailure()) return;
+            }
+        }
+}
+
+TEST(AnyAngleSearch, TheModelsCases) {
+    struct Case {
+        std::vector<std::string> rows;
+        trailgrid::Query query;
+        double length;  // < 0: no path
+        std::size_t points;
+        const char* why;
+    };
+    const double r2 = std::sqrt(2.0);
+    const std::vector<std::string> bar = {"########", "#......#", "#......#", "#####..#",
+                                          "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> open = {"########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> touching = {"########", "#.#....#", "##.....#", "#......#",
+                                               "#......#", "#......#", "#......#", "########"};
+    const std::vector<std::string> single = {"########", "#.#....#", "#......#", "#......#",
+                                             "#......#", "#......#", "#......#", "########"};
+    const Case cases[] = {
+        {open, {1, 1, 4, 4}, 3 * r2, 2, "open ground"},
+        {open, {1, 4, 4, 4}, 3, 2, "along one row"},
+        {touching, {1, 1, 3, 3}, -1, 0, "walls touching at a corner shut the only way out"},
+        {single, {1, 1, 3, 3}, 2 * r2, 2, "past a single wall's corner"},
+        {bar, {1, 1, 1, 5}, 1 + 2 * std::sqrt(14.5), 4, "round the end of a bar: two corners"},
+        {bar, {1, 2, 6, 4}, std::hypot(3.5, 0.5) + 1.5 * r2, 3, "over one corner of the bar"},
+    };
+    for (const Case& c : cases) {
+        const OwnedArea area(c.rows);
+        trailgrid::AnyAngleSearcher searcher(area.Handle());
+        std::vector<AnyAnglePoint> path;
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(c.query, {}, &path);
+        if (c.length < 0) {
+            EXPECT_EQ(answer.Result, trailgrid::SearchResult::NoPath) << c.why;
+            EXPECT_EQ(answer.Expanded, 0) << c.why << ": the region labels answer without a search";
+        } else {
+            EXPECT_EQ(answer.Result, trailgrid::SearchResult::Found) << c.why;
+            EXPECT_NEAR(answer.Length, c.length, 1e-12) << c.why;
+        }
+        EXPECT_EQ(path.size(), c.points) << c.why << ": " << Text(path);
+    }
+}
+
+TEST(AnyAngleSearch, ABudgetStopsTheSearch) {
+    const OwnedArea area(std::vector<std::string>{"########", "#......#", "#......#", "#####..#",
+                                                  "#......#", "#......#", "#......#", "########"});
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    std::vector<AnyAnglePoint> path;
+    const trailgrid::AnyAngleAnswer whole = searcher.Find({1, 1, 1, 5}, {}, &path);
+    ASSERT_EQ(whole.Result, trailgrid::SearchResult::Found);
+    ASSERT_GT(whole.Expanded, 2);
+    EXPECT_FALSE(whole.BudgetSpent);
+    trailgrid::AnyAngleOptions options;
+    options.Budget = whole.Expanded - 1;
+    const trailgrid::AnyAngleAnswer cut = searcher.Find({1, 1, 1, 5}, options, &path);
+    EXPECT_EQ(cut.Result, trailgrid::SearchResult::NoPath);
+    EXPECT_TRUE(cut.BudgetSpent);
+    EXPECT_EQ(cut.Expanded, options.Budget);
+    EXPECT_TRUE(path.empty());
+    options.Budget = whole.Expanded;
+    const trailgrid::AnyAngleAnswer enough = searcher.Find({1, 1, 1, 5}, options, &path);
+    EXPECT_EQ(enough.Result, trailgrid::SearchResult::Found) << "a budget of exactly what it needs";
+    EXPECT_EQ(enough.Length, whole.Length);
+}
+
+// Unreachable goals, with the option: a path to the nearest cell that the
+// start reaches (by the reachability reference, every cell tried), of the
+// visibility graph's length.
+TEST(AnyAngleSearch, TheClosestReachableCell) {
+    std::int32_t closest = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::int32_t side = seed % 2 ? 16 : 32;
+        const OwnedArea area(RandomWalls(side, 0.3 + 0.02 * (seed % 4), seed));
+        const Grid cells = area.Read();
+        trailgrid::AnyAngleSearcher searcher(area.Handle());
+        trailgrid::AnyAngleOptions options;
+        options.ClosestIfUnreachable = true;
+        for (const trailgrid::Query& q : RandomQueries(side, 10, seed)) {
+            if (cells.Wall(q.StartX, q.StartY)) continue;
+            std::ostringstream where;
+            where << "seed " << seed << " " << Describe(q);
+            if (!cells.Wall(q.GoalX, q.GoalY) && Reachable(cells, {q.StartX, q.StartY}, {q.GoalX, q.GoalY})) continue;
+            std::optional<PathPoint> nearest;
+            std::int64_t best = 0;
+            for (std::int32_t y = 1; y < side - 1; ++y)
+                for (std::int32_t x = 1; x < side - 1; ++x) {
+                    if (cells.Wall(x, y) || !Reachable(cells, {q.StartX, q.StartY}, {x, y})) continue;
+                    const std::int64_t d = std::int64_t{x - q.GoalX} * (x - q.GoalX) + std::int64_t{y - q.GoalY} * (y - q.GoalY);
+                    if (!nearest || d < best) {
+                        nearest = PathPoint{x, y};
+                        best = d;
+                    }
+                }
+            ASSERT_TRUE(nearest) << where.str();
+            std::vector<AnyAnglePoint> path;
+            const trailgrid::AnyAngleAnswer answer = searcher.Find(q, options, &path);
+            ASSERT_EQ(answer.Result, trailgrid::SearchResult::Found) << where.str();
+            EXPECT_TRUE(answer.Closest) << where.str();
+            ASSERT_FALSE(path.empty()) << where.str();
+            EXPECT_EQ(path.back().X, nearest->X + 0.5) << where.str();
+            EXPECT_EQ(path.back().Y, nearest->Y + 0.5) << where.str();
+            const std::optional<double> least = ReferenceAnyAngleLength(cells, q.StartX, q.StartY, nearest->X, nearest->Y);
+            ASSERT_TRUE(least) << where.str();
+            EXPECT_NEAR(answer.Length, *least, 1e-12 * std::max(1.0, *least)) << where.str();
+            EXPECT_EQ(searcher.Find(q, {}, &path).Result, trailgrid::SearchResult::NoPath) << where.str();
+            ++closest;
+        }
+    }
+    EXPECT_GT(closest, 10) << "too few unreachable goals to test the option";
+}
+
+// A batch on many threads answers as one searcher query by query.
+TEST(AnyAngleBatch, AnswersAsOneByOne) {
+    const RandomArea area(64, 0.25, 5);
+    const std::vector<trailgrid::Query> queries = RandomQueries(64, 200, 6, 8);
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        trailgrid::AnyAngleBatchResults results;
+        ASSERT_GE(trailgrid::AnyAngleBatch(area.Handle(), queries.data(), queries.size(), {}, threads, results), 1u);
+        ASSERT_EQ(results.Answers.size(), queries.size());
+        ASSERT_EQ(results.Offsets.size(), queries.size() + 1);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            std::vector<AnyAnglePoint> path;
+            const trailgrid::AnyAngleAnswer one = searcher.Find(queries[i], {}, &path);
+            ASSERT_EQ(results.Answers[i].Result, one.Result) << i << " " << Describe(queries[i]);
+            ASSERT_EQ(results.Answers[i].Length, one.Length) << i;
+            ASSERT_EQ(results.Offsets[i + 1] - results.Offsets[i], path.size()) << i;
+            for (std::size_t k = 0; k < path.size(); ++k) {
+                ASSERT_EQ(results.Points[results.Offsets[i] + k].X, path[k].X) << i;
+                ASSERT_EQ(results.Points[results.Offsets[i] + k].Y, path[k].Y) << i;
+            }
+            found += one.Result == trailgrid::SearchResult::Found;
+        }
+        EXPECT_GT(found, queries.size() / 4);
+    }
+    trailgrid::AnyAngleBatchResults results;
+    EXPECT_EQ(trailgrid::AnyAngleBatch(nullptr, queries.data(), queries.size(), {}, 2, results), 0u);
+    EXPECT_EQ(trailgrid::AnyAngleBatch(area.Handle(), queries.data(), 0, {}, 2, results), 0u);
+    EXPECT_EQ(results.Offsets.size(), 1u);
+}
+
+TEST(AnyAngleSearch, AnswersEndpointsAsTheOptimalSearch) {
+    const OwnedArea area(std::vector<std::string>{"########", "#......#", "#..#...#", "#......#", "#......#",
+                                                  "#......#", "#......#", "########"});
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    struct Case {
+        trailgrid::Query query;
+        trailgrid::SearchResult result;
+        std::size_t points;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0, 1, 3, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a start on the ring"},
+        {{1, 1, 7, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a goal on the ring"},
+        {{1, 1, -3, 3}, trailgrid::SearchResult::RefusedEndpoints, 0, "a goal outside"},
+        {{3, 2, 5, 5}, trailgrid::SearchResult::NoPath, 0, "a wall start"},
+        {{5, 5, 3, 2}, trailgrid::SearchResult::NoPath, 0, "a wall goal"},
+        {{3, 2, 3, 2}, trailgrid::SearchResult::NoPath, 0, "start == goal on a wall"},
+        {{4, 4, 4, 4}, trailgrid::SearchResult::Found, 1, "start == goal"},
+        {{1, 1, 6, 6}, trailgrid::SearchResult::Found, 2, "one segment"},
+    };
+    for (const Case& c : cases) {
+        std::vector<AnyAnglePoint> path = {{9, 9}};
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(c.query, {}, &path);
+        EXPECT_EQ(answer.Result, c.result) << c.why;
+        EXPECT_EQ(path.size(), c.points) << c.why;
+    }
+    trailgrid::AnyAngleSearcher none(nullptr);
+    EXPECT_EQ(none.Find({1, 1, 2, 2}, {}, nullptr).Result, trailgrid::SearchResult::RefusedEndpoints);
+}
+
+}  // namespace
