@@ -27,6 +27,8 @@ const char* const UsageText =
     "  --rule RULE             corner or strict: when the optimal searches may step diagonally\n"
     "                          past a wall (default corner, the exports' rule; strict: the\n"
     "                          scenario files' rule)\n"
+    "  --agent-size K          the optimal searches move a K x K agent [1..32] (default 1),\n"
+    "                          their paths checked for that size; the exports stay at 1\n"
     "  --tables                the optimal searches jump by the area's jump tables; the\n"
     "                          table's build and the repair of random wall edits are timed\n"
     "  --threads N             also run each search's queries through batches on N threads\n"
@@ -83,7 +85,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
-                                            "--seed", "--search", "--rule", "--threads", "--json", "--csv"};
+                                            "--seed", "--search", "--rule", "--agent-size", "--threads",
+                                            "--json", "--csv"};
         if (name == "--tables") {
             if (value) return fail("--tables takes no value");
             options.Tables = true;
@@ -136,6 +139,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto rule = RuleByName(*value);
             if (!rule) return fail("--rule takes corner or strict, not " + Quote(*value));
             options.Rule = *rule;
+        } else if (name == "--agent-size") {
+            const auto n = number(1, 32);
+            if (!n) return std::nullopt;
+            options.AgentSize = static_cast<std::int32_t>(*n);
         } else if (name == "--threads") {
             const auto n = number(0, 4096);
             if (!n) return std::nullopt;

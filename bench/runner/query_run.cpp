@@ -6,12 +6,16 @@
 
 #include <trailgrid/any_angle.h>
 
+#include "checks/agent_fit.h"
 #include "checks/segment_check.h"
 
 namespace {
 
 QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, const Query& query,
-                  std::int32_t found, const PathList& list, std::vector<PathPoint>& points) {
+                  std::int32_t found, const PathList& list, std::vector<PathPoint>& points,
+                  const AgentCheck* agent = nullptr) {
+    const Grid& cells = agent ? agent->Positions : workload.Cells;
+    const Connectivity& regions = agent ? agent->Regions : workload.Regions;
     const trailgrid::Query inArea = workload.InArea(query);
     const std::int32_t sx = inArea.StartX, sy = inArea.StartY, gx = inArea.GoalX, gy = inArea.GoalY;
     QueryResult result;
@@ -26,7 +30,7 @@ QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRu
             result.Result = Outcome::Invalid;
             result.Problem = "no path reported, but the list holds " + std::to_string(list.size()) +
                              (list.size() == 1 ? " point" : " points");
-        } else if (workload.Regions.Connected(sx, sy, gx, gy)) {
+        } else if (regions.Connected(sx, sy, gx, gy)) {
             result.Result = Outcome::Unsolved;
             result.Problem = "no path reported, but the start and the goal are connected";
         } else {
@@ -36,7 +40,7 @@ QueryResult Judge(const Workload& workload, SearchKind kind, trailgrid::CornerRu
     }
     points.assign(list.begin(), list.end());
     const PathCheck check =
-        CheckPath(workload.Cells, points, {sx, sy}, {gx, gy}, ShapeOf(kind), StepRuleOf(kind, rule));
+        CheckPath(cells, points, {sx, sy}, {gx, gy}, ShapeOf(kind), StepRuleOf(kind, rule));
     if (!check.Valid()) {
         result.Result = Outcome::Invalid;
         result.Problem = check.Problem;
@@ -75,13 +79,19 @@ std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, S
     return results;
 }
 
+AgentCheck::AgentCheck(const Grid& cells, std::int32_t size)
+    : Size(size), Positions(AgentPositions(cells, size)), Regions(Positions) {}
+
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick, bool tables) {
+                                           const std::function<void()>& tick, const AgentCheck* agent, bool tables) {
     using Clock = std::chrono::steady_clock;
     trailgrid::Searcher searcher(workload.Area.Handle(), rule);
     trailgrid::SearchOptions options;
     options.Rule = rule;
     options.EveryCell = SearcherKind(kind) == trailgrid::SearchKind::OptimalCells;
+    options.AgentSize = agent ? agent->Size : 1;
+    const std::int32_t last = workload.Area.Side() - 1 - options.AgentSize;
+    const auto inside = [last](std::int32_t x, std::int32_t y) { return x >= 1 && y >= 1 && x <= last && y <= last; };
     options.UseJumpTables = tables;
     PathList list;
     std::vector<PathPoint> points;
@@ -91,22 +101,27 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
         const trailgrid::Query query = workload.InArea(q);
         searcher.Find(query, options, &list);
         const Clock::time_point begin = Clock::now();
-        const trailgrid::SearchAnswer answered = searcher.Find(query, options, &list);
+        const trailgrid::SearchAnswer found = searcher.Find(query, options, &list);
         const Clock::time_point end = Clock::now();
-        const trailgrid::SearchResult answer = answered.Result;
-        const double length = answered.Length;
+        const double length = found.Length;
+        trailgrid::SearchResult answer = found.Result;
+        // NB: the agent of a refused endpoint covers the ring or leaves the
+        // area; that refusal is the right answer, counted as no path.
+        if (answer == trailgrid::SearchResult::RefusedEndpoints && agent && list.empty() &&
+            (!inside(query.StartX, query.StartY) || !inside(query.GoalX, query.GoalY)))
+            answer = trailgrid::SearchResult::NoPath;
         // Answers other than Found and NoPath show as results other than 0 and 1.
-        const std::int32_t found = answer == trailgrid::SearchResult::Found    ? 1
-                                   : answer == trailgrid::SearchResult::NoPath ? 0
-                                                                               : static_cast<std::int32_t>(answer);
-        QueryResult result = Judge(workload, kind, rule, q, found, list, points);
+        const std::int32_t outcome = answer == trailgrid::SearchResult::Found    ? 1
+                                     : answer == trailgrid::SearchResult::NoPath ? 0
+                                                                                 : static_cast<std::int32_t>(answer);
+        QueryResult result = Judge(workload, kind, rule, q, outcome, list, points, agent);
         if (result.Result == Outcome::Solved && std::fabs(length - result.Octile) > 1e-9 * std::max(1.0, length)) {
             result.Result = Outcome::Invalid;
             result.Problem = "the search reported the length " + std::to_string(length) + " for a path of " +
                              std::to_string(result.Octile);
         }
         result.Microseconds = std::chrono::duration<double, std::micro>(end - begin).count();
-        result.Records = searcher.LastRecords();
+        result.Records = found.Records;
         results.push_back(std::move(result));
         tick();
     }

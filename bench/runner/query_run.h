@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "checks/grid.h"
+#include "connectivity.h"
 #include "searches.h"
 #include "workload.h"
 
@@ -34,11 +36,24 @@ struct QueryResult {
 std::vector<QueryResult> RunQueries(const Workload& workload, SearchKind kind, SearchFunction search,
                                     const std::function<void()>& tick);
 
+// What the answers for agents of Size are judged by: the positions where
+// the agent fits, as cells, and their regions.
+struct AgentCheck {
+    AgentCheck(const Grid& cells, std::int32_t size);
+
+    std::int32_t Size;
+    Grid Positions;
+    Connectivity Regions;
+};
+
 // The same for an optimal search [kind], through one Searcher under rule,
-// jumping by the area's jump tables with tables; each answer's reported
-// length must also be its path's.
+// for the agent of agent [none: size 1]; each answer's reported length must
+// also be its path's. An endpoint whose agent would leave the inner cells
+// is rightly refused. With tables, the searches jump by the area's jump
+// tables.
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick, bool tables = false);
+                                           const std::function<void()>& tick, const AgentCheck* agent = nullptr,
+                                           bool tables = false);
 
 // Smoothed: the optimal search's path through one Searcher under rule,
 // untimed, then trailgrid::Smooth, timed; each answer must be a polyline of

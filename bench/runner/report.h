@@ -18,6 +18,7 @@
 struct SearchRun {
     SearchKind Search;
     trailgrid::CornerRule Rule;  // the corner rule its paths keep
+    std::int32_t AgentSize;      // cells per side of the agent its paths move
     std::vector<QueryResult> Results;  // Results[i] answers the workload's query i
     SearchSummary Summary;
     bool Tables = false;  // jumped by the jump tables

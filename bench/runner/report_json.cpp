@@ -69,6 +69,7 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                 << ", \"edit_median_us\": " << Format("%.3f", Quantile(upkeep->EditUs, 0.5))
                 << ", \"edit_p99_us\": " << Format("%.3f", Quantile(upkeep->EditUs, 0.99));
         }
+        out << ", \"agent_size\": " << runs[i].AgentSize;
         out << "}" << (i + 1 < runs.size() ? ",\n" : "\n");
     }
     out << "]";

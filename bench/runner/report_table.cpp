@@ -56,6 +56,12 @@ void WriteTable(std::ostream& out, const Workload& workload, const std::vector<S
                "mismatch: solved queries more than 1e-5 x max(1, optimal) + 1e-4 off the scenario's length";
     }
     out << ".\n";
+    for (const SearchRun& run : runs) {
+        if (run.AgentSize == 1) continue;
+        out << "agent size: the optimal searches moved a " << run.AgentSize << " x " << run.AgentSize
+            << " agent, their paths checked for it; the others one cell.\n";
+        break;
+    }
 }
 
 void WriteScalingTable(std::ostream& out, const std::vector<ScalingRun>& runs) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "progress_bar.h"
@@ -53,6 +54,14 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         return ExitBadInput;
     }
 
+    // NB: only the optimal searches take an agent size; the exports' runs
+    // stay at one cell.
+    const std::optional<AgentCheck> agent =
+        options.AgentSize > 1 ? std::optional<AgentCheck>(std::in_place, workload->Cells, options.AgentSize)
+                              : std::nullopt;
+    // The scenarios' optimal lengths are those of one cell, not of wider agents.
+    std::vector<Query> unsized = workload->Queries;
+    for (Query& q : unsized) q.Optimal.reset();
     std::vector<SearchRun> runs;
     {
         ProgressBar bar(err, static_cast<std::int64_t>(workload->Queries.size() * options.Searches.size()), progress);
@@ -63,10 +72,12 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
             const bool tables = IsOptimal(kind) && options.Tables;
             auto results = kind == SearchKind::AnyAngle   ? RunAnyAngleQueries(*workload, tick)
                            : kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
-                           : IsOptimal(kind)            ? RunOptimalQueries(*workload, kind, rule, tick, tables)
-                                                        : RunQueries(*workload, kind, LibrarySearch(kind), tick);
-            SearchSummary summary = Summarize(kind, workload->Queries, results);
-            runs.push_back(SearchRun{kind, rule, std::move(results), summary, tables, std::nullopt});
+                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, agent ? &*agent : nullptr,
+                                                                 tables)
+                                             : RunQueries(*workload, kind, LibrarySearch(kind), tick);
+            const std::int32_t size = IsOptimal(kind) ? options.AgentSize : 1;
+            SearchSummary summary = Summarize(kind, size > 1 ? unsized : workload->Queries, results);
+            runs.push_back(SearchRun{kind, rule, size, std::move(results), summary, tables, std::nullopt});
             if (tables) runs.back().Upkeep = MeasureTableUpkeep(*workload, rule, options.Seed);
         }
     }
@@ -76,8 +87,9 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
         for (const SearchRun& run : runs)
             // NB: batches run searches only; smoothing is a call of its own.
             if (!IsAnyAngle(run.Search))
-                scaling.push_back(
-                MeasureScaling(*workload, run.Search, run.Rule, static_cast<std::size_t>(*options.Threads), run.Results));
+                scaling.push_back(MeasureScaling(*workload, run.Search, run.Rule,
+                                                 static_cast<std::size_t>(*options.Threads), run.Results,
+                                                 run.AgentSize));
 
     WriteTable(out, *workload, runs);
     WriteScalingTable(out, scaling);

@@ -45,12 +45,20 @@ struct Timing {
 };
 
 Timing Time(const Workload& workload, const std::vector<trailgrid::Query>& batch, trailgrid::SearchKind kind,
-            trailgrid::CornerRule rule, std::size_t threads, trailgrid::BatchResults& results) {
+            trailgrid::CornerRule rule, std::int32_t agentSize, std::size_t threads,
+            trailgrid::BatchResults& results) {
     using Clock = std::chrono::steady_clock;
+    const bool sized = agentSize > 1 && (kind == trailgrid::SearchKind::Optimal ||
+                                              kind == trailgrid::SearchKind::OptimalCells);
+    trailgrid::SearchOptions options;
+    options.Rule = rule;
+    options.EveryCell = kind == trailgrid::SearchKind::OptimalCells;
+    options.AgentSize = agentSize;
     const double cpuBefore = CpuSeconds();
     const Clock::time_point begin = Clock::now();
     const std::size_t used =
-        trailgrid::SearchBatch(workload.Area.Handle(), batch.data(), batch.size(), kind, threads, results, rule);
+        sized ? trailgrid::FindBatch(workload.Area.Handle(), batch.data(), batch.size(), options, threads, results)
+              : trailgrid::SearchBatch(workload.Area.Handle(), batch.data(), batch.size(), kind, threads, results, rule);
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
     const double cpu = CpuSeconds() - cpuBefore;
     if (wall <= 0 || used == 0) return {0, 0, used};
@@ -60,7 +68,8 @@ Timing Time(const Workload& workload, const std::vector<trailgrid::Query>& batch
 // The time per query of one-thread batches of the queries whose checked
 // answer is that there is no path.
 std::optional<double> NoPathMicroseconds(const Workload& workload, trailgrid::SearchKind kind,
-                                         trailgrid::CornerRule rule, const std::vector<QueryResult>& serial,
+                                         trailgrid::CornerRule rule, std::int32_t agentSize,
+                                         const std::vector<QueryResult>& serial,
                                          trailgrid::BatchResults& results) {
     std::vector<trailgrid::Query> apart;
     for (std::size_t i = 0; i < serial.size(); ++i)
@@ -70,7 +79,7 @@ std::optional<double> NoPathMicroseconds(const Workload& workload, trailgrid::Se
     while (batch.size() < NoPathBatch) batch.insert(batch.end(), apart.begin(), apart.end());
     std::vector<double> times;
     for (int round = 0; round < NoPathRounds; ++round) {
-        const Timing timing = Time(workload, batch, kind, rule, 1, results);
+        const Timing timing = Time(workload, batch, kind, rule, agentSize, 1, results);
         if (timing.Rate > 0) times.push_back(1e6 / timing.Rate);
     }
     if (times.empty()) return std::nullopt;
@@ -91,7 +100,7 @@ std::int64_t Mismatches(const trailgrid::BatchResults& results, const std::vecto
 }  // namespace
 
 ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, std::size_t threads,
-                          const std::vector<QueryResult>& serial) {
+                          const std::vector<QueryResult>& serial, std::int32_t agentSize) {
     ScalingRun run;
     run.Search = kind;
     if (workload.Queries.empty()) return run;
@@ -101,7 +110,7 @@ ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::
     // at once (the corner cell), more of them than there are cores.
     if (threads == 0) {
         const std::vector<trailgrid::Query> probe(1 << 16, trailgrid::Query{0, 0, 0, 0});
-        threads = Time(workload, probe, batchKind, rule, 0, results).Threads;
+        threads = Time(workload, probe, batchKind, rule, agentSize, 0, results).Threads;
     }
     run.Threads = threads;
     double serialSeconds = 0;
@@ -116,20 +125,20 @@ ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::
     run.OneThreadBatch = one.size();
     run.ManyThreadBatch = many.size();
     for (int round = 0; round < Rounds; ++round) {
-        const Timing single = Time(workload, one, batchKind, rule, 1, results);
+        const Timing single = Time(workload, one, batchKind, rule, agentSize, 1, results);
         if (round == 0) run.Mismatches += Mismatches(results, serial);
         if (single.Rate > run.OneThreadRate) {
             run.OneThreadRate = single.Rate;
             run.OneThreadCpuUse = single.CpuUse;
         }
-        const Timing spread = Time(workload, many, batchKind, rule, threads, results);
+        const Timing spread = Time(workload, many, batchKind, rule, agentSize, threads, results);
         if (round == 0) run.Mismatches += Mismatches(results, serial);
         if (spread.Rate > run.ManyThreadRate) {
             run.ManyThreadRate = spread.Rate;
             run.CpuUse = spread.CpuUse;
         }
     }
-    run.NoPathUs = NoPathMicroseconds(workload, batchKind, rule, serial, results);
+    run.NoPathUs = NoPathMicroseconds(workload, batchKind, rule, agentSize, serial, results);
     if (run.OneThreadRate > 0)
         run.Efficiency = run.ManyThreadRate / (static_cast<double>(threads) * run.OneThreadRate);
     if (run.CpuUse > 0) run.CpuEfficiency = run.Efficiency * run.OneThreadCpuUse / run.CpuUse;

@@ -40,9 +40,9 @@ struct ScalingRun {
     std::int64_t Mismatches = 0;
 };
 
-// threads: 0 for every core the process may run on; rule: of the optimal
-// searches. serial[i] is the checked answer of query i.
+// threads: 0 for every core the process may run on; rule and agentSize: of
+// the optimal searches. serial[i] is the checked answer of query i.
 ScalingRun MeasureScaling(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule, std::size_t threads,
-                          const std::vector<QueryResult>& serial);
+                          const std::vector<QueryResult>& serial, std::int32_t agentSize = 1);
 
 #endif

@@ -43,6 +43,11 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto threads = ParseOptions({"--maze", "8", "--threads=0"}, error);
     ASSERT_TRUE(threads) << error;
     EXPECT_EQ(threads->Threads, 0) << "0: every core";
+    EXPECT_EQ(threads->AgentSize, 1) << "one cell by default";
+
+    const auto agent = ParseOptions({"--maze", "8", "--agent-size", "5"}, error);
+    ASSERT_TRUE(agent) << error;
+    EXPECT_EQ(agent->AgentSize, 5);
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {
@@ -72,6 +77,9 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
          "negative threads"},
         {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
         {{"a.map", "--tables=yes"}, "--tables takes no value", "a value for a flag"},
+        {{"a.map", "--agent-size", "0"}, "--agent-size takes a whole number from 1 to 32, not \"0\"", "no agent"},
+        {{"a.map", "--agent-size", "33"}, "--agent-size takes a whole number from 1 to 32, not \"33\"",
+         "an agent wider than the widest fit map"},
         {{"a.map", "--scen", "a.scen", "--random", "5"}, "--scen goes with a MAP and without --random",
          "two query sources"},
         {{"--maze", "8", "--sample", "5"}, "--sample goes with a MAP and without --random", "nothing to sample"},

@@ -206,4 +206,53 @@ TEST_F(RunnerTest, MeasuresTheDemosMazeWithoutAFile) {
     EXPECT_FALSE(HasTableRow(run.out, "optimal", "corner")) << "only the searches asked for\n" << run.out;
 }
 
+// --agent-size moves the optimal searches' agent and checks their paths for
+// it; the exports stay at one cell.
+TEST_F(RunnerTest, AgentSizeChecksTheOptimalSearchesForThatSize) {
+    struct Case {
+        const char* Arguments;
+        std::vector<const char*> Sized;  // the optimal searches run
+        const char* Solved;              // of those, when they must solve nothing
+        const char* why;
+    };
+    // NB: the batches of --threads only once and for one search: they run
+    // for seconds.
+    const Case cases[] = {
+        {"--maze 8 --random 60 --search optimal,optimal-full,jps", {"optimal", "optimal-full"}, nullptr,
+         "corridors of 7 cells, room for an agent of 3"},
+        {"--maze 8 --random 30 --search optimal --threads 2", {"optimal"}, nullptr, "the batches for the size"},
+        {"--maze 3 --random 60 --search optimal,jps", {"optimal"}, R"("solved": 0,)",
+         "corridors of 2 cells: no position for an agent of 3"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            Start(std::string(c.Arguments) + " --agent-size 3 --json " + (dir_ / "r.json").string());
+        ASSERT_EQ(run.status, 0) << c.why << "\n" << run.out << run.err;
+        const std::string json = Read(dir_ / "r.json");
+        for (const char* search : c.Sized) {
+            const std::size_t at = json.find(std::string(R"({"search": ")") + search + R"(", "rule": "corner", )");
+            ASSERT_NE(at, std::string::npos) << c.why << "\n" << json;
+            const std::string result = json.substr(at, json.find('}', at) + 1 - at);
+            EXPECT_NE(result.find(R"(, "agent_size": 3})"), std::string::npos) << c.why << "\n" << result;
+            EXPECT_NE(result.find(R"("unsolved": 0, "invalid": 0,)"), std::string::npos) << c.why << "\n" << result;
+            if (c.Solved) {
+                EXPECT_NE(result.find(c.Solved), std::string::npos) << c.why << "\n" << result;
+            } else {
+                EXPECT_EQ(result.find(R"("solved": 0,)"), std::string::npos) << c.why << "\n" << result;
+            }
+        }
+        const std::string arguments = c.Arguments;
+        if (arguments.find("jps") != std::string::npos) {
+            const std::size_t at = json.find(R"({"search": "jps", )");
+            ASSERT_NE(at, std::string::npos) << c.why << "\n" << json;
+            EXPECT_NE(json.substr(at, json.find('}', at) + 1 - at).find(R"(, "agent_size": 1})"), std::string::npos)
+                << c.why << "\n" << json;
+        }
+        if (arguments.find("--threads") != std::string::npos) {
+            EXPECT_NE(json.find(R"("mismatches": 0})"), std::string::npos) << c.why << "\n" << json;
+        }
+        EXPECT_NE(run.out.find("agent size: the optimal searches moved a 3 x 3 agent"), std::string::npos) << run.out;
+    }
+}
+
 }  // namespace

@@ -81,16 +81,49 @@ struct Query {
 // How a search of the optimal family runs. NB: one record with defaults,
 // so that a new option is a new field, never a new overload; a default
 // record asks for what Optimal does under the corner rule.
+//
+// Agent size: an agent of size k [1 .. 32] stands on a position (x, y) and
+// covers the k x k cells from there to the right and down; the position is
+// free when all of them are. Below, k = 2 at P covers the four cells P:
+//
+//     x: 0 1 2 3 4
+//      0 # # # # #      (2, 1) is free: its four cells are.
+//      1 # . P P #      (3, 1) is not: (4, 1) and (4, 2) are walls.
+//      2 # . P P #      (1, 1) is free, (1, 2) is not: (1, 3) is a wall.
+//      3 # # . . #      The steps are the size-one steps on positions: a
+//      4 # # # # #      straight step joins two free positions; a diagonal
+//                       one needs the two positions beside it free too
+//                       under the strict rule, not both blocked under the
+//                       corner rule. Size 1 is the one-cell search, answer
+//                       for answer. Paths are the positions the agent's
+//                       top-left cell passes. An endpoint whose agent would
+//                       cover a cell of the border ring or beyond (x or y
+//                       outside [1 .. side - 1 - k]) is RefusedEndpoints; an
+//                       endpoint that is not free is answered as a wall
+//                       endpoint of size one is (NoPath). A size outside
+//                       [1 .. 32] refuses every query (RefusedEndpoints).
+//
+// Fit maps: the area makes the map of free positions of a size on the
+// first query of that size (once for all the Searchers that ask at that
+// moment), keeps it exact through every wall edit, and frees it with the
+// area. Each size also has region labels of its own, so that "no path"
+// stays instant for it. Memory per live size: two bitmaps of one bit per
+// cell with the padding of the area's own (side^2 / 4 bytes: 64 KiB at
+// side 512) plus its labels, about 1/3 byte per cell and 4 bytes per run
+// of free positions (docs/agent-sizes.md). A search of size k costs what a
+// size-one search costs on an area whose walls are the blocked positions.
 struct SearchOptions {
     CornerRule Rule = CornerRule::Corner;
     bool EveryCell = false;  // every cell of the path, not only its turning points
+    std::int32_t AgentSize = 1;  // cells per side of the agent [1 .. 32]
     // Jump by the area's jump tables instead of scanning its walls: the same
     // answers (result, length, path, records), faster where corridors are
     // wide. The area makes the rule's table at the first search that asks
     // (16 bytes per cell), repairs it at each wall or bulk edit and frees it
     // with the area. Areas of sides above 16384, tables that memory cannot
     // hold, and tables whose diagonal jumps are too short to pay (dense
-    // random walls) are searched by scans. See docs/jump-tables.md.
+    // random walls) are searched by scans, as are agents wider than one
+    // cell. See docs/jump-tables.md.
     bool UseJumpTables = false;
 };
 
@@ -179,7 +212,7 @@ public:
 private:
     struct State;
     SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length,
-                         bool tables = false);
+                         std::int32_t agentSize = 1, bool tables = false);
     State* state_;
 };
 
@@ -206,11 +239,11 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
                                       std::size_t threads, BatchResults& results,
                                       CornerRule rule = CornerRule::Corner);
 
-// The same for the optimal search as options ask: each answer as
-// Searcher::Find gives it (Lengths[i] its length), the options' jump tables
-// shared by all the threads (the first to ask makes them, once).
-TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count,
-                                      const SearchOptions& options, std::size_t threads, BatchResults& results);
+// SearchBatch for the optimal family as options ask (Searcher::Find per
+// query, options.EveryCell choosing the kind): the same threads, results
+// and return value.
+TRAILGRID_API std::size_t FindBatch(AreaHandle area, const Query* queries, std::size_t count,
+                                    const SearchOptions& options, std::size_t threads, BatchResults& results);
 
 }  // namespace trailgrid
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "area/fit_maps.h"
 #include "area/message.h"
 #include "area/region_labels.h"
 #include "tables/jump_tables.h"
@@ -22,6 +23,7 @@ struct AreaRegistry {
             TrailgridArea* area = First;
             First = area->Following;
             DeleteLabels(area);
+            DeleteFitMaps(area);
             DeleteJumpTables(area);
             std::free(area->Storage);
             delete area;
@@ -110,6 +112,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     TrailgridArea* successor = area->Previous ? area->Previous : area->Following;
     Unlink(area);
     DeleteLabels(area);
+    DeleteFitMaps(area);
     DeleteJumpTables(area);
     std::free(area->Storage);
     delete area;
@@ -126,6 +129,7 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     SetBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowFitMaps(area, x, y);
     FollowTableEdit(area, x, y, wasWall);
 }
 
@@ -156,6 +160,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     ClearBit(area->ColumnBitmap, area->BytesPerRow, x, y);
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
+    FollowFitMaps(area, x, y);
     FollowTableEdit(area, x, y, wasWall);
     return 1;
 }

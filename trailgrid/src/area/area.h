@@ -10,6 +10,7 @@
 
 struct JumpTables;
 struct RegionLabels;
+struct FitMaps;
 
 struct TrailgridArea {
     std::uint8_t* RowBitmap;     // line y holds row y
@@ -26,6 +27,9 @@ struct TrailgridArea {
     // Made by the first query that needs them (region_labels.h), freed with
     // the area.
     std::atomic<RegionLabels*> Labels;
+    // The maps of the agent sizes searched so far (fit_maps.h), made and
+    // freed the same way.
+    std::atomic<FitMaps*> Fits;
     // The jump tables of the table search (tables/jump_tables.h), kept the
     // same way.
     std::atomic<JumpTables*> Tables;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "area/area.h"
+#include "area/fit_maps.h"
 #include "base/line_word.h"
 #include "base/wide_code.h"
 #include "tables/jump_tables.h"
@@ -213,10 +214,13 @@ void MatchColumns(TrailgridArea& area, const CellRect& rect) {
     MatchColumnsBy64(area, rect);
 }
 
-void CountBulkEdit(TrailgridArea& area) {
+void CountBulkEdit(TrailgridArea& area, const CellRect& rect) {
     // NB: no FollowWallEdit: the labels keep the count before this edit,
     // which leaves them stale, and the next query that needs them relabels.
     area.Edits.fetch_add(1, std::memory_order_release);
+    if (rect.Empty()) return;
+    FollowFitMapsOverRect(&area, static_cast<std::int32_t>(rect.X0), static_cast<std::int32_t>(rect.Y0),
+                          static_cast<std::int32_t>(rect.X1), static_cast<std::int32_t>(rect.Y1));
 }
 
 namespace trailgrid {
@@ -249,7 +253,7 @@ EditResult Fill(AreaHandle area, std::int32_t x, std::int32_t y, std::int64_t wi
     const Placed placed = Place(*area, x, y, width, height);
     if (placed.Result == EditResult::Outside) return placed.Result;
     FillCells(*area, placed.Inner, wall);
-    CountBulkEdit(*area);
+    CountBulkEdit(*area, placed.Inner);
     FollowTableBulkEdit(area, placed.Inner.X0, placed.Inner.Y0, placed.Inner.X1, placed.Inner.Y1);
     return placed.Result;
 }
@@ -285,7 +289,7 @@ EditResult PlaceWalls(AreaHandle area, std::int32_t x, std::int32_t y, const std
         CopyRowBits(*area, row, inner.X0, inner.X1, bits + before, before, total - before, inner.X0 - x);
     }
     MatchColumns(*area, inner);
-    CountBulkEdit(*area);
+    CountBulkEdit(*area, inner);
     FollowTableBulkEdit(area, inner.X0, inner.Y0, inner.X1, inner.Y1);
     return placed.Result;
 }

@@ -38,8 +38,8 @@ void CopyRowBits(TrailgridArea& area, std::int64_t y, std::int64_t x0, std::int6
 // the rest of the 8 x 8 blocks it touches).
 void MatchColumns(TrailgridArea& area, const CellRect& rect);
 
-// Counts a bulk edit: once in the area's edits, which also leaves its region
-// labels stale.
-void CountBulkEdit(TrailgridArea& area);
+// Counts a bulk edit of the cells of rect: once in the area's edits, which
+// also leaves its region labels stale, and brings its fit maps up with it.
+void CountBulkEdit(TrailgridArea& area, const CellRect& rect);
 
 #endif

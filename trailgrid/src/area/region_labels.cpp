@@ -263,16 +263,21 @@ RegionLabels* LabelsOf(TrailgridArea* area) {
 
 enum class Joining { NotFree, Unknown, Joined, Apart };
 
+Joining JoinByLabels(const RegionLabels& labels, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                     std::int32_t y1) {
+    const std::uint32_t a = SetOfCell(labels, x0, y0);
+    const std::uint32_t b = SetOfCell(labels, x1, y1);
+    if (a == NoSet || b == NoSet) return Joining::Unknown;
+    return RegionOf(labels, a) == RegionOf(labels, b) ? Joining::Joined : Joining::Apart;
+}
+
 Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     if (!area) return Joining::NotFree;
     const AreaView view = ViewOf(area);
     if (!IsFree(view, x0, y0) || !IsFree(view, x1, y1)) return Joining::NotFree;
     const RegionLabels* labels = FreshLabels(area);
     if (!labels) return Joining::Unknown;
-    const std::uint32_t a = SetOfCell(*labels, x0, y0);
-    const std::uint32_t b = SetOfCell(*labels, x1, y1);
-    if (a == NoSet || b == NoSet) return Joining::Unknown;
-    return RegionOf(*labels, a) == RegionOf(*labels, b) ? Joining::Joined : Joining::Apart;
+    return JoinByLabels(*labels, x0, y0, x1, y1);
 }
 
 // The relabel's body, compiled once for any CPU and once for one with a
@@ -355,18 +360,22 @@ std::uint32_t RegionOfCell(const RegionLabels& labels, std::int32_t x, std::int3
 
 // NB: exactly one thread relabels for a given count; the others wait on the
 // lock and then find the count stored.
+const RegionLabels* FreshLabelsOf(RegionLabels& labels, const AreaView& view, std::uint64_t edits) {
+    if (view.Side > LargestLabelledSide) return nullptr;
+    if (labels.FreshAt.load(std::memory_order_acquire) == edits) return &labels;
+    const std::lock_guard<std::mutex> hold(labels.Relabelling);
+    if (labels.FreshAt.load(std::memory_order_relaxed) == edits) return &labels;
+    if (!LabelRegions(labels, view)) return nullptr;
+    labels.Relabels.fetch_add(1, std::memory_order_relaxed);
+    labels.FreshAt.store(edits, std::memory_order_release);
+    return &labels;
+}
+
 const RegionLabels* FreshLabels(TrailgridArea* area) {
     if (area->Side > LargestLabelledSide) return nullptr;
     RegionLabels* labels = LabelsOf(area);
     if (!labels) return nullptr;
-    const std::uint64_t edits = area->Edits.load(std::memory_order_acquire);
-    if (labels->FreshAt.load(std::memory_order_acquire) == edits) return labels;
-    const std::lock_guard<std::mutex> hold(labels->Relabelling);
-    if (labels->FreshAt.load(std::memory_order_relaxed) == edits) return labels;
-    if (!LabelRegions(*labels, ViewOf(area))) return nullptr;
-    labels->Relabels.fetch_add(1, std::memory_order_relaxed);
-    labels->FreshAt.store(edits, std::memory_order_release);
-    return labels;
+    return FreshLabelsOf(*labels, ViewOf(area), area->Edits.load(std::memory_order_acquire));
 }
 
 std::optional<bool> Connected(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -384,22 +393,96 @@ bool InDifferentRegions(TrailgridArea* area, std::int32_t x0, std::int32_t y0, s
     return Join(area, x0, y0, x1, y1) == Joining::Apart;
 }
 
+bool RingKeepsRegions(const AreaView& view, std::int32_t x, std::int32_t y) { return JoinedAroundTheRing(view, x, y); }
+
+bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const std::int32_t* walls, std::size_t count,
+                             bool eachKeptByItsRing) {
+    if (count == 0) return true;
+    if (count > MostNewWalls) return false;
+    if (eachKeptByItsRing) {
+        for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+        return true;
+    }
+    std::int32_t x0 = walls[0], y0 = walls[1], x1 = walls[0], y1 = walls[1];
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, walls[2 * i]);
+        x1 = std::max(x1, walls[2 * i]);
+        y0 = std::min(y0, walls[2 * i + 1]);
+        y1 = std::max(y1, walls[2 * i + 1]);
+    }
+    if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
+    // NB: the window reaches Reach cells beyond the walls on every side, in
+    // the area; the walls' free sides lie one cell out, well inside it.
+    const std::int32_t wx0 = std::max(0, x0 - Reach);
+    const std::int32_t wy0 = std::max(0, y0 - Reach);
+    const std::int32_t wx1 = std::min(view.Side - 1, x1 + Reach);
+    const std::int32_t wy1 = std::min(view.Side - 1, y1 + Reach);
+    const std::int32_t width = wx1 - wx0 + 1;
+    constexpr std::int32_t Widest = NewWallsSpan + 2 * Reach;
+    std::uint8_t seen[Widest * Widest] = {};
+    std::int16_t stack[Widest * Widest][2];
+    const auto at = [&](std::int32_t x, std::int32_t y) { return (y - wy0) * width + (x - wx0); };
+    std::int32_t top = 0;
+    // The free sides of the walls, and a flood from the first of them.
+    for (std::size_t i = 0; i < count && top == 0; ++i)
+        for (int d = 0; d < 4 && top == 0; ++d) {
+            const std::int32_t nx = walls[2 * i] + SideX[d];
+            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, nx, ny)) continue;
+            seen[at(nx, ny)] = 1;
+            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+            ++top;
+        }
+    while (top > 0) {
+        --top;
+        const std::int32_t cx = stack[top][0] + wx0;
+        const std::int32_t cy = stack[top][1] + wy0;
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t nx = cx + SideX[d];
+            const std::int32_t ny = cy + SideY[d];
+            if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || seen[at(nx, ny)] || WallAt(view, nx, ny)) continue;
+            seen[at(nx, ny)] = 1;
+            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+            ++top;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t nx = walls[2 * i] + SideX[d];
+            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
+            if (!WallAt(view, nx, ny) && !seen[at(nx, ny)]) return false;
+        }
+    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+    return true;
+}
+
+bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
+                          std::int32_t x1, std::int32_t y1) {
+    if (!IsFree(view, x0, y0) || !IsFree(view, x1, y1)) return false;
+    return JoinByLabels(labels, x0, y0, x1, y1) == Joining::Apart;
+}
+
+bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std::int32_t y, bool wasWall) {
+    // A border cell is always a wall, so a cell that changes lies inside the
+    // ring and its neighbours inside the area.
+    const bool isWall = WallAt(view, x, y) != 0;
+    if (isWall == wasWall) return true;
+    if (isWall) {
+        if (!CannotSplit(view, x, y)) return false;
+        ForgetFreeCell(labels, x, y);
+        return true;
+    }
+    return JoinFreedCell(labels, view, x, y);
+}
+
 void FollowWallEdit(TrailgridArea* area, std::int32_t x, std::int32_t y, bool wasWall) {
     RegionLabels* labels = area->Labels.load(std::memory_order_acquire);
     if (!labels) return;
     const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
     if (labels->FreshAt.load(std::memory_order_relaxed) != edits - 1) return;
-    // A border cell is always a wall, so a cell that changes lies inside the
-    // ring and its neighbours inside the area.
-    const AreaView view = ViewOf(area);
-    const bool isWall = WallAt(view, x, y) != 0;
-    bool kept = isWall == wasWall;
-    if (!kept && isWall && CannotSplit(view, x, y)) {
-        ForgetFreeCell(*labels, x, y);
-        kept = true;
-    }
-    if (!kept && !isWall) kept = JoinFreedCell(*labels, view, x, y);
-    if (kept) labels->FreshAt.store(edits, std::memory_order_release);
+    if (KeepLabels(*labels, ViewOf(area), x, y, wasWall)) labels->FreshAt.store(edits, std::memory_order_release);
 }
 
 void DeleteLabels(TrailgridArea* area) { delete area->Labels.exchange(nullptr, std::memory_order_acq_rel); }

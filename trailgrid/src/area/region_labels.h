@@ -65,6 +65,39 @@ bool LabelRegions(RegionLabels& labels, const AreaView& area);
 // LargestLabelledSide). Safe from many threads while nobody edits the area.
 const RegionLabels* FreshLabels(TrailgridArea* area);
 
+// The same for labels of any view that its owner keeps, such as an agent
+// size's fit map (fit_maps.h): fresh at edits, the owner's edit count.
+const RegionLabels* FreshLabelsOf(RegionLabels& labels, const AreaView& view, std::uint64_t edits);
+
+// Brings labels that describe view before a single-cell edit of (x, y) [a
+// cell inside the border ring, already edited in view] up with it; false
+// when they cannot follow cheaply and must be relabelled. wasWall is the
+// cell before the edit.
+bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std::int32_t y, bool wasWall);
+
+// Whether a new wall at (x, y) [inside the border ring, already in view]
+// keeps the regions because its free sides stay joined round its eight
+// neighbours: the cheap first test of a wall.
+bool RingKeepsRegions(const AreaView& view, std::int32_t x, std::int32_t y);
+
+// The most new walls, and their widest span, that one call below judges.
+constexpr std::size_t MostNewWalls = 32 * 32;
+constexpr std::int32_t NewWallsSpan = 32;
+
+// Brings labels that describe view before count new walls (x, y pairs in
+// walls [inside the border ring, already in view, within a square of
+// NewWallsSpan]) up with them, when every free side of the walls stays
+// joined to the others within a few cells of them; false otherwise, the
+// labels then to be relabelled. eachKeptByItsRing says that the walls,
+// added one at a time in their order, each passed RingKeepsRegions: the
+// regions then stand without a flood.
+bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const std::int32_t* walls, std::size_t count,
+                             bool eachKeptByItsRing);
+
+// InDifferentRegions by fresh labels of view.
+bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
+                          std::int32_t x1, std::int32_t y1);
+
 // How many cells freed since the last relabel the labels keep apart; the
 // next freed cell leaves them stale: beyond that a relabel is cheaper than a
 // table of freed cells (tens of bytes each) that keeps growing.

@@ -59,7 +59,8 @@ TrailgridArea* StartMapArea(std::int64_t width, std::int64_t height, MapPlacemen
 MapResult FinishMapArea(TrailgridArea* area, const MapPlacement& where) {
     MatchColumns(*area, CellRect{where.Offset, where.Offset, std::int64_t{where.Offset} + where.Width,
                                  std::int64_t{where.Offset} + where.Height});
-    CountBulkEdit(*area);
+    // NB: a new area has no fit maps yet; the whole area, should it have.
+    CountBulkEdit(*area, CellRect{0, 0, area->Side, area->Side});
     MapResult result;
     result.Area = area;
     result.Where = where;

@@ -32,7 +32,7 @@ struct Batch {
     std::size_t Count;
     SearchKind Kind;
     CornerRule Rule;
-    const SearchOptions* Options;  // when given, each query as Searcher::Find answers it
+    const SearchOptions* Options;  // null: Search by Kind and Rule; else Find
     std::size_t Threads;
     BatchResults& Results;
     // Per query: which worker holds its path, and where in its points.
@@ -132,10 +132,7 @@ std::size_t RunWorkers(Batch& batch, std::size_t threads) {
     return started.size() + 1;
 }
 
-}  // namespace
-
-namespace {
-
+// NB: both batch calls run here; options null asks for Search by kind.
 std::size_t RunBatch(AreaHandle area, const Query* queries, std::size_t count, SearchKind kind, CornerRule rule,
                      const SearchOptions* options, std::size_t threads, BatchResults& results) {
     results.Results.clear();
@@ -170,8 +167,8 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
     return RunBatch(area, queries, count, kind, rule, nullptr, threads, results);
 }
 
-TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std::size_t count,
-                                      const SearchOptions& options, std::size_t threads, BatchResults& results) {
+TRAILGRID_API std::size_t FindBatch(AreaHandle area, const Query* queries, std::size_t count,
+                                    const SearchOptions& options, std::size_t threads, BatchResults& results) {
     return RunBatch(area, queries, count, SearchKind::Optimal, options.Rule, &options, threads, results);
 }
 

@@ -1,5 +1,6 @@
 #include "searcher/search_call.h"
 
+#include "agents/agent_area.h"
 #include "area/message.h"
 #include "area/region_labels.h"
 #include "classic/a_star.h"
@@ -78,17 +79,23 @@ SearchResult RunClassicSearch(SearchKind kind, TrailgridArea* area, const Query&
 
 SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query& q, CornerRule rule,
                               OptimalContext& context, PathList* path, double* length, std::int64_t& records,
-                              bool tables) {
+                              std::int32_t agentSize, bool tables) {
     records = 0;
     if (length) *length = 0;
     if (!area) return Refuse(path);
-    const std::int32_t side = area->Side;
-    if (!InInnerArea(q.StartX, q.StartY, side) || !InInnerArea(q.GoalX, q.GoalY, side)) return Refuse(path);
-    if (Apart(area, q, LabelCheck::Ask)) {
+    AgentArea sized;
+    switch (SetUpAgentArea(area, agentSize, q, sized)) {
+    case AgentSetup::Ready: break;
+    case AgentSetup::Refused: return Refuse(path);
+    case AgentSetup::OutOfMemory:
+        if (path) path->Clear();
+        return SearchResult::OutOfMemory;
+    }
+    if (AgentsApart(area, sized, q)) {
         if (path) path->Clear();
         return SearchResult::NoPath;
     }
-    const TableEntry* table = tables ? SearchTable(area, rule) : nullptr;
-    return FindOptimalPath(ViewOf(area), rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
+    const TableEntry* table = tables && agentSize == 1 ? SearchTable(area, rule) : nullptr;
+    return FindOptimalPath(sized.View, rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
                            kind == SearchKind::OptimalCells, length, &records, table);
 }

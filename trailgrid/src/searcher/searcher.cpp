@@ -28,7 +28,7 @@ struct SearcherState {
 };
 
 SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, const Query& query, PathList* path,
-                       double* length, bool tables = false) {
+                       double* length, std::int32_t agentSize = 1, bool tables = false) {
     if (length) *length = 0;
     if (!state) {
         if (path) path->Clear();
@@ -37,7 +37,7 @@ SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, c
     if (kind == SearchKind::Optimal || kind == SearchKind::OptimalCells) {
         state->Classic.Clear();
         return RunOptimalSearch(kind, state->Area, query, rule, state->Optimal, path, length,
-                                state->OptimalRecords, tables);
+                                state->OptimalRecords, agentSize, tables);
     }
     state->OptimalRecords = -1;
     return RunClassicSearch(kind, state->Area, query, state->Classic, path, LabelCheck::Ask);
@@ -128,16 +128,16 @@ SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* pat
 SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
     SearchAnswer answer;
     const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
-    answer.Result = Watched(kind, options.Rule, query, path, &answer.Length, options.UseJumpTables);
+    answer.Result = Watched(kind, options.Rule, query, path, &answer.Length, options.AgentSize, options.UseJumpTables);
     answer.Records = LastRecords();
     return answer;
 }
 
 SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path,
-                               double* length, bool tables) {
-    if (!state_ || !state_->Area) return RunSearch(state_, kind, rule, query, path, length, tables);
+                               double* length, std::int32_t agentSize, bool tables) {
+    if (!state_ || !state_->Area) return RunSearch(state_, kind, rule, query, path, length, agentSize, tables);
     const EditWatch watch(*state_->Area);
-    const SearchResult result = RunSearch(state_, kind, rule, query, path, length, tables);
+    const SearchResult result = RunSearch(state_, kind, rule, query, path, length, agentSize, tables);
     if (!watch.Edited()) return result;
     if (path) path->Clear();
     if (length) *length = 0;

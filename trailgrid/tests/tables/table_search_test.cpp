@@ -248,7 +248,7 @@ TEST(TableSearch, BatchesAnswerAsFind) {
         for (const bool everyCell : {false, true}) {
             const SearchOptions options = Options(rule, everyCell, true);
             trailgrid::BatchResults batch;
-            ASSERT_GT(trailgrid::SearchBatch(area.Handle(), queries.data(), queries.size(), options, 4, batch), 0u);
+            ASSERT_GT(trailgrid::FindBatch(area.Handle(), queries.data(), queries.size(), options, 4, batch), 0u);
             ASSERT_EQ(batch.Results.size(), queries.size());
             trailgrid::Searcher searcher(area.Handle());
             for (std::size_t i = 0; i < queries.size(); ++i) {

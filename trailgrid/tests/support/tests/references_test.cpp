@@ -11,6 +11,7 @@
 #include "checks/grid.h"
 #include "checks/regions.h"
 #include "checks/step_rule.h"
+#include "support/agent_costs.h"
 #include "support/cheapest_costs.h"
 #include "support/octile_costs.h"
 #include "support/reachable.h"
@@ -132,6 +133,92 @@ TEST(Regions, AgreeWithReachableUnderEitherRule) {
                 ASSERT_EQ(same, Reachable(cells, pa, pb, CornerRule::BothFree)) << wallChance << ": " << a << " to " << b;
             }
     }
+}
+
+// Two cells wide: (3, 1) and (1, 4) are the walls an agent of size 2 meets.
+Grid AgentPicture() {
+    return GridOfRows({
+        "#######",
+        "#..#..#",
+        "#.....#",
+        "#.....#",
+        "##....#",
+        "#######",
+    });
+}
+
+TEST(AgentCosts, AnAgentFitsWhereAllItsCellsAreFree) {
+    const Grid cells = AgentPicture();
+    struct Case {
+        std::int32_t Size;
+        std::int64_t X;
+        std::int64_t Y;
+        bool Fits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 1, 1, true, "four free cells"},
+        {2, 2, 1, false, "(3, 1) is a wall"},
+        {2, 1, 3, false, "(1, 4) is a wall"},
+        {2, 4, 3, true, "the open corner"},
+        {2, 5, 3, false, "its right column on the border"},
+        {1, 3, 1, false, "size one is the cell itself"},
+        {1, 2, 1, true, "size one is the cell itself"},
+        {3, 2, 2, true, "nine free cells"},
+        {3, 1, 2, false, "(1, 4) again"},
+        {4, 1, 1, false, "no four by four square is free"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AgentFits(cells, c.Size, c.X, c.Y), c.Fits) << c.why;
+        EXPECT_EQ(AgentPositions(cells, c.Size).Wall(c.X, c.Y), !c.Fits) << c.why;
+    }
+}
+
+TEST(AgentCosts, StepsFollowTheRulesOnPositions) {
+    const Grid cells = AgentPicture();
+    EXPECT_FALSE(AgentStepAllowed(cells, 2, 1, 1, 1, 0, CornerRule::OneSideFree)) << "onto a blocked position";
+    EXPECT_TRUE(AgentStepAllowed(cells, 2, 1, 2, 1, 1, CornerRule::OneSideFree)) << "(2, 2) beside it fits";
+    EXPECT_FALSE(AgentStepAllowed(cells, 2, 1, 2, 1, 1, CornerRule::BothFree)) << "(1, 3) beside it does not";
+    EXPECT_TRUE(AgentStepAllowed(cells, 2, 2, 2, 1, 1, CornerRule::BothFree)) << "both beside it fit";
+    EXPECT_TRUE(AgentStepAllowed(cells, 1, 1, 3, 1, -1, CornerRule::OneSideFree)) << "size one as cells";
+    // Every step of every size is the size-one step on the positions.
+    for (std::int32_t size = 1; size <= 4; ++size) {
+        const Grid positions = AgentPositions(cells, size);
+        for (const CornerRule rule : {CornerRule::OneSideFree, CornerRule::BothFree})
+            for (std::int64_t y = 0; y < cells.Height; ++y)
+                for (std::int64_t x = 0; x < cells.Width; ++x)
+                    for (std::int64_t d = 0; d < 9; ++d) {
+                        const std::int64_t dx = d % 3 - 1;
+                        const std::int64_t dy = d / 3 - 1;
+                        if ((dx == 0 && dy == 0) || positions.Wall(x, y)) continue;
+                        EXPECT_EQ(AgentStepAllowed(cells, size, x, y, dx, dy, rule),
+                                  StepAllowed(positions, x, y, dx, dy, rule))
+                            << "size " << size << " at " << x << "," << y << " by " << dx << "," << dy;
+                    }
+    }
+}
+
+TEST(AgentCosts, LeastCostsOverPositions) {
+    const Grid cells = AgentPicture();
+    const PathPoint start{1, 1};
+    const std::size_t goal = cells.Index(4, 3);
+    // Corner: two diagonals past the corner of (2, 1), then east.
+    const OctileCosts corner = CheapestAgentCosts(cells, 2, start, CornerRule::OneSideFree);
+    ASSERT_TRUE(corner.Reached[goal]);
+    EXPECT_TRUE(corner.Cost[goal] == (OctileCost{1, 2}));
+    // Strict: the first diagonal is refused, so south first.
+    const OctileCosts strict = CheapestAgentCosts(cells, 2, start, CornerRule::BothFree);
+    ASSERT_TRUE(strict.Reached[goal]);
+    EXPECT_TRUE(strict.Cost[goal] == (OctileCost{3, 1}));
+    EXPECT_FALSE(corner.Reached[cells.Index(2, 1)]) << "a blocked position";
+    // Size one is the cells' own reference.
+    const OctileCosts one = CheapestAgentCosts(cells, 1, start, CornerRule::BothFree);
+    const OctileCosts cellsOwn = CheapestOctileCosts(cells, start, CornerRule::BothFree);
+    EXPECT_EQ(one.Reached, cellsOwn.Reached);
+    for (std::size_t i = 0; i < one.Cost.size(); ++i)
+        if (one.Reached[i]) {
+            EXPECT_TRUE(one.Cost[i] == cellsOwn.Cost[i]) << "cell " << i;
+        }
 }
 
 }  // namespace

@@ -1,0 +1,284 @@
+#include "area/fit_maps.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "area/area.h"
+#include "base/line_word.h"
+#include "base/wide_code.h"
+
+namespace {
+
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
+
+// The 64 cells of a line from cell x0 [0 or more] on, the first in bit 63;
+// cells at side or beyond count as walls. NB: reads at most 9 bytes from
+// the byte of x0, which the padding after each bitmap holds for the last
+// line; nothing is read when x0 is beyond the line.
+inline std::uint64_t CellsFrom(const std::uint8_t* line, std::int64_t side, std::int64_t x0) {
+    const std::int64_t inside = side - x0;
+    if (inside <= 0) return AllOnes;
+    const std::int64_t byte = x0 >> 3;
+    const int shift = static_cast<int>(x0 & 7);
+    std::uint64_t cells = LineWordAt(line + byte);
+    if (shift != 0) cells = (cells << shift) | (line[byte + 8] >> (8 - shift));
+    return inside >= 64 ? cells : cells | (AllOnes >> inside);
+}
+
+// Bit i of the result: any wall among cells i .. i + size - 1 of word, for
+// the bits whose window lies inside it (the first 64 - size + 1).
+inline std::uint64_t WindowWithin(std::uint64_t word, std::int32_t size) {
+    std::int32_t cover = 1;
+    while (2 * cover <= size) {
+        word |= word << cover;
+        cover *= 2;
+    }
+    if (cover < size) word |= word << (size - cover);
+    return word;
+}
+
+void SetBit(std::uint8_t* bitmap, std::int64_t bytesPerRow, std::int32_t line, std::int32_t position, bool on) {
+    std::uint8_t& byte = bitmap[line * bytesPerRow + (position >> 3)];
+    const auto bit = static_cast<std::uint8_t>(0x80u >> (position & 7));
+    byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+}
+
+// Brings positions [px0, px1) x [py0, py1) [inside the area] of map level
+// with the area's walls, one changed position at a time. With follow the
+// map's labels follow the changes while they can; returns whether they did.
+// NB: a new wall blocks up to k x k positions at once; taken one by one, a
+// block in a narrow place would seem to split what it does not, so the
+// blocked positions pass the cheap ring test one by one or else are judged
+// together by one flood round all of them.
+bool Recompute(const AreaView& area, FitMap& map, std::int32_t px0, std::int32_t py0, std::int32_t px1,
+               std::int32_t py1, bool follow) {
+    const std::int32_t size = map.Size;
+    const AreaView view = ViewOf(map, area.Side, area.BytesPerRow);
+    bool kept = follow;
+    bool ringsKept = true;
+    std::int32_t blockedNow[2 * MostNewWalls];
+    std::size_t blockedCount = 0;
+    bool blockedAll = true;  // whether every newly blocked position is in blockedNow
+    for (std::int32_t py = py0; py < py1; ++py) {
+        for (std::int32_t px = px0; px < px1; px += 32) {
+            const std::int32_t count = std::min(32, px1 - px);
+            std::uint64_t blocked = 0;
+            for (std::int32_t j = 0; j < size; ++j) {
+                const std::int64_t line = py + j;
+                blocked |= line < area.Side
+                               ? WindowWithin(CellsFrom(area.RowBitmap + line * area.BytesPerRow, area.Side, px), size)
+                               : AllOnes;
+            }
+            const std::uint64_t was = CellsFrom(map.RowBitmap + py * area.BytesPerRow, area.Side, px);
+            std::uint64_t changed = (blocked ^ was) & ~(AllOnes >> count);
+            while (changed) {
+                const int b = std::countl_zero(changed);
+                changed ^= FirstCell >> b;
+                const std::int32_t x = px + b;
+                const bool wall = (blocked & (FirstCell >> b)) != 0;
+                SetBit(map.RowBitmap, area.BytesPerRow, py, x, wall);
+                SetBit(map.ColumnBitmap, area.BytesPerRow, x, py, wall);
+                if (!kept) continue;
+                if (!wall) {
+                    kept = KeepLabels(map.Labels, view, x, py, true);
+                    continue;
+                }
+                ringsKept = ringsKept && RingKeepsRegions(view, x, py);
+                if (blockedCount < MostNewWalls) {
+                    blockedNow[2 * blockedCount] = x;
+                    blockedNow[2 * blockedCount + 1] = py;
+                    ++blockedCount;
+                } else {
+                    blockedAll = false;
+                }
+            }
+        }
+    }
+    if (!kept || blockedCount == 0) return kept;
+    return blockedAll && KeepLabelsAfterNewWalls(map.Labels, view, blockedNow, blockedCount, ringsKept);
+}
+
+FitMaps* MapsOf(TrailgridArea* area) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (maps) return maps;
+    auto* made = new (std::nothrow) FitMaps;
+    if (!made) return nullptr;
+    if (area->Fits.compare_exchange_strong(maps, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return maps;
+}
+
+void FreeMap(FitMap* map) {
+    if (!map) return;
+    std::free(map->Storage);
+    delete map;
+}
+
+// A new map of size for area, complete; null when memory ran out.
+FitMap* MakeMap(const TrailgridArea& area, std::int32_t size) {
+    auto* map = new (std::nothrow) FitMap;
+    if (!map) return nullptr;
+    map->Size = size;
+    const std::int64_t bitmapBytes = static_cast<std::int64_t>(area.BytesPerRow) * area.Side;
+    const std::int64_t padding = BitmapPadding(area.BytesPerRow);
+    map->Storage = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(3 * padding + 2 * bitmapBytes), 1));
+    if (!map->Storage) {
+        FreeMap(map);
+        return nullptr;
+    }
+    map->RowBitmap = map->Storage + padding;
+    map->ColumnBitmap = map->RowBitmap + bitmapBytes + padding;
+    ComputeFitLines(area.RowBitmap, area.BytesPerRow, area.Side, size, map->RowBitmap);
+    ComputeFitLines(area.ColumnBitmap, area.BytesPerRow, area.Side, size, map->ColumnBitmap);
+    return map;
+}
+
+}  // namespace
+
+namespace {
+
+inline std::uint64_t NativeWordAt(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+inline void StoreNative(std::uint8_t* bytes, std::uint64_t word) { std::memcpy(bytes, &word, sizeof word); }
+
+// Lines narrower than a word (sides below 64): one word a line, the plain
+// way; such areas are tiny.
+void ComputeNarrowFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
+                           std::uint8_t* out) {
+    for (std::int64_t l = 0; l < side; ++l) {
+        std::uint64_t blocked = 0;
+        for (std::int64_t j = 0; j < size; ++j)
+            blocked |= l + j < side ? WindowWithin(CellsFrom(lines + (l + j) * bytesPerRow, side, 0), size) : AllOnes;
+        if constexpr (std::endian::native == std::endian::little) blocked = __builtin_bswap64(blocked);
+        std::memcpy(out + l * bytesPerRow, &blocked, static_cast<std::size_t>(bytesPerRow));
+    }
+}
+
+// The word-wide passes, compiled for either code (base/wide_code.h).
+[[gnu::always_inline]] inline void ComputeWideFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow,
+                                                       std::int32_t side, std::int32_t size, std::uint8_t* out) {
+    // NB: across the lines first: an OR of whole words, whatever their byte
+    // order, by doubling (line l takes line l + s in place, going down, so
+    // that l + s is still the old one); lines past the last are walls. Every
+    // pass is a plain loop over words, which the compiler vectorizes.
+    const std::int64_t words = bytesPerRow / 8;
+    const std::int64_t total = side * words;
+    std::memcpy(out, lines, static_cast<std::size_t>(side * bytesPerRow));
+    const auto across = [&](std::int64_t by) {
+        const std::int64_t shifted = by * words;
+        const std::int64_t kept = std::max<std::int64_t>(total - shifted, 0);
+        for (std::int64_t i = 0; i < kept; ++i)
+            StoreNative(out + 8 * i, NativeWordAt(out + 8 * i) | NativeWordAt(out + 8 * (i + shifted)));
+        for (std::int64_t i = kept; i < total; ++i) StoreNative(out + 8 * i, AllOnes);
+    };
+    std::int32_t cover = 1;
+    while (2 * cover <= size) {
+        across(cover);
+        cover *= 2;
+    }
+    if (cover < size) across(size - cover);
+    // Along the lines in the cells' order (the first in bit 63), by doubling
+    // too: each word takes the next word's first cells, past a line's end
+    // walls; going up the line, the next word is still the old one.
+    const auto swap = [&] {
+        if constexpr (std::endian::native == std::endian::little)
+            for (std::int64_t i = 0; i < total; ++i)
+                StoreNative(out + 8 * i, __builtin_bswap64(NativeWordAt(out + 8 * i)));
+    };
+    const auto along = [&](int by) {
+        for (std::int64_t l = 0; l < side; ++l) {
+            std::uint8_t* line = out + l * bytesPerRow;
+            for (std::int64_t w = 0; w + 1 < words; ++w) {
+                const std::uint64_t word = NativeWordAt(line + 8 * w);
+                StoreNative(line + 8 * w, word | (word << by) | (NativeWordAt(line + 8 * (w + 1)) >> (64 - by)));
+            }
+            const std::uint64_t last = NativeWordAt(line + 8 * (words - 1));
+            StoreNative(line + 8 * (words - 1), last | (last << by) | (AllOnes >> (64 - by)));
+        }
+    };
+    swap();
+    cover = 1;
+    while (2 * cover <= size) {
+        along(cover);
+        cover *= 2;
+    }
+    if (cover < size) along(size - cover);
+    swap();
+}
+
+}  // namespace
+
+void ComputeFitLines(const std::uint8_t* lines, std::int64_t bytesPerRow, std::int32_t side, std::int32_t size,
+                     std::uint8_t* out) {
+    if (bytesPerRow < 8) {
+        ComputeNarrowFitLines(lines, bytesPerRow, side, size, out);
+        return;
+    }
+    RunBestCode([&]() __attribute__((always_inline)) { ComputeWideFitLines(lines, bytesPerRow, side, size, out); });
+}
+
+FitMap* FitMapOf(TrailgridArea* area, std::int32_t size) {
+    if (size < 2 || size > LargestAgentSize) return nullptr;
+    FitMaps* maps = MapsOf(area);
+    if (!maps) return nullptr;
+    FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+    if (map) return map;
+    const std::lock_guard<std::mutex> hold(maps->Making);
+    map = maps->BySize[size].load(std::memory_order_relaxed);
+    if (map) return map;
+    map = MakeMap(*area, size);
+    if (!map) return nullptr;
+    maps->Made.fetch_add(1, std::memory_order_relaxed);
+    maps->BySize[size].store(map, std::memory_order_release);
+    return map;
+}
+
+const RegionLabels* FreshFitLabels(TrailgridArea* area, FitMap& map) {
+    return FreshLabelsOf(map.Labels, ViewOf(map, area->Side, area->BytesPerRow),
+                         area->Edits.load(std::memory_order_acquire));
+}
+
+void FollowFitMaps(TrailgridArea* area, std::int32_t x, std::int32_t y) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (!maps) return;
+    const std::uint64_t edits = area->Edits.load(std::memory_order_relaxed);
+    const AreaView view = ViewOf(area);
+    for (std::int32_t size = 2; size <= LargestAgentSize; ++size) {
+        FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+        if (!map) continue;
+        const bool follow = map->Labels.FreshAt.load(std::memory_order_relaxed) == edits - 1;
+        const bool kept = Recompute(view, *map, std::max(0, x - size + 1), std::max(0, y - size + 1), x + 1, y + 1,
+                                    follow);
+        if (kept) map->Labels.FreshAt.store(edits, std::memory_order_release);
+    }
+}
+
+void FollowFitMapsOverRect(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                           std::int32_t y1) {
+    FitMaps* maps = area->Fits.load(std::memory_order_acquire);
+    if (!maps || x0 >= x1 || y0 >= y1) return;
+    const AreaView view = ViewOf(area);
+    for (std::int32_t size = 2; size <= LargestAgentSize; ++size) {
+        FitMap* map = maps->BySize[size].load(std::memory_order_acquire);
+        if (!map) continue;
+        Recompute(view, *map, std::max(0, x0 - size + 1), std::max(0, y0 - size + 1), std::min(x1, area->Side),
+                  std::min(y1, area->Side), false);
+    }
+}
+
+void DeleteFitMaps(TrailgridArea* area) {
+    FitMaps* maps = area->Fits.exchange(nullptr, std::memory_order_acq_rel);
+    if (!maps) return;
+    for (auto& map : maps->BySize) FreeMap(map.load(std::memory_order_relaxed));
+    delete maps;
+}

@@ -1,0 +1,232 @@
+#include "area/fit_maps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <latch>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "area/area.h"
+#include "checks/grid.h"
+#include "checks/owned_area.h"
+#include "checks/regions.h"
+#include "support/agent_costs.h"
+#include "support/random_area.h"
+#include "trailgrid/maps.h"
+
+namespace {
+
+bool ColumnBit(const FitMap& map, std::int64_t bytesPerRow, std::int32_t x, std::int32_t y) {
+    return (map.ColumnBitmap[x * bytesPerRow + (y >> 3)] >> (7 - (y & 7))) & 1;
+}
+
+// Both bitmaps of the map hold exactly the reference's blocked positions.
+void ExpectMapMatches(AreaHandle area, const FitMap& map, const Grid& cells, const std::string& what) {
+    const Grid positions = AgentPositions(cells, map.Size);
+    const AreaView view = ViewOf(map, area->Side, area->BytesPerRow);
+    for (std::int32_t y = 0; y < area->Side; ++y)
+        for (std::int32_t x = 0; x < area->Side; ++x) {
+            ASSERT_EQ(WallAt(view, x, y) != 0, positions.Wall(x, y))
+                << what << ": size " << map.Size << ", row bitmap at " << x << "," << y;
+            ASSERT_EQ(ColumnBit(map, area->BytesPerRow, x, y), positions.Wall(x, y))
+                << what << ": size " << map.Size << ", column bitmap at " << x << "," << y;
+        }
+}
+
+// The map's fresh labels split the free positions exactly as a flood fill
+// of the reference positions does.
+void ExpectLabelsMatch(AreaHandle area, FitMap& map, const Grid& cells, const std::string& what) {
+    const RegionLabels* labels = FreshFitLabels(area, map);
+    ASSERT_NE(labels, nullptr) << what;
+    ASSERT_EQ(labels->FreshAt.load(), area->Edits.load()) << what;
+    const std::vector<std::int32_t> flood = Regions(AgentPositions(cells, map.Size));
+    std::map<std::int32_t, std::uint32_t> toLabel;
+    std::map<std::uint32_t, std::int32_t> toFlood;
+    for (std::int32_t y = 0; y < area->Side; ++y)
+        for (std::int32_t x = 0; x < area->Side; ++x) {
+            const std::int32_t f = flood[cells.Index(x, y)];
+            if (f < 0) continue;
+            const std::uint32_t l = RegionOfCell(*labels, x, y);
+            const auto [a, newA] = toLabel.emplace(f, l);
+            const auto [b, newB] = toFlood.emplace(l, f);
+            ASSERT_TRUE(a->second == l && b->second == f)
+                << what << ": size " << map.Size << ", position " << x << "," << y << " has flood region " << f
+                << " and label " << l;
+        }
+}
+
+TEST(FitMaps, MatchTheReferenceOnRandomAreas) {
+    struct Case {
+        std::int32_t Side;
+        double Walls;
+        std::vector<std::int32_t> Sizes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {8, 0.0, {2, 3, 5, 32}, "lines narrower than a word"},
+        {16, 0.1, {2, 4, 7, 32}, "lines narrower than a word"},
+        {32, 0.2, {2, 3, 8, 32}, "lines narrower than a word"},
+        {64, 0.0, {2, 5, 8, 31, 32}, "one word a line, the agent crossing into the ring"},
+        {128, 0.05, {2, 3, 4, 6, 8, 17, 32}, "windows across words"},
+        {128, 0.4, {2, 3, 8}, "dense walls"},
+        {512, 0.02, {2, 8, 32}, "the demo's side"},
+        {512, 0.3, {3, 5}, "the demo's side, dense"},
+    };
+    std::uint32_t seed = 7;
+    for (const Case& c : cases) {
+        ++seed;
+        const RandomArea area(c.Side, c.Walls, seed);
+        const Grid cells = area.Read();
+        for (const std::int32_t size : c.Sizes) {
+            std::ostringstream what;
+            what << c.why << " (side " << c.Side << ", walls " << c.Walls << ", seed " << seed << ")";
+            FitMap* map = FitMapOf(area.Handle(), size);
+            ASSERT_NE(map, nullptr) << what.str();
+            ExpectMapMatches(area.Handle(), *map, cells, what.str());
+            ExpectLabelsMatch(area.Handle(), *map, cells, what.str());
+        }
+        EXPECT_EQ(FitMapOf(area.Handle(), 1), nullptr) << "size one is the area itself";
+        EXPECT_EQ(FitMapOf(area.Handle(), LargestAgentSize + 1), nullptr);
+        EXPECT_EQ(area.Handle()->Fits.load()->Made.load(), c.Sizes.size()) << c.why;
+    }
+}
+
+// Random walls added and deleted with several sizes live: after every edit
+// the maps are exact, and labels that call themselves fresh (no relabel)
+// are right.
+TEST(FitMaps, FollowRandomEdits) {
+    struct Case {
+        std::int32_t Side;
+        double Walls;
+        int Edits;
+        std::uint32_t Seed;
+    };
+    const Case cases[] = {{32, 0.15, 300, 101}, {64, 0.1, 150, 102}, {64, 0.3, 150, 103}, {128, 0.02, 60, 104}};
+    const std::int32_t sizes[] = {2, 3, 5, 8};
+    for (const Case& c : cases) {
+        const RandomArea area(c.Side, c.Walls, c.Seed);
+        const AreaHandle handle = area.Handle();
+        Grid cells = area.Read();
+        for (const std::int32_t size : sizes) {
+            FitMap* map = FitMapOf(handle, size);
+            ASSERT_NE(map, nullptr);
+            ASSERT_NE(FreshFitLabels(handle, *map), nullptr);
+        }
+        std::mt19937 random(c.Seed);
+        std::uniform_int_distribution<std::int32_t> inner(1, c.Side - 2);
+        std::uint64_t kept = 0;
+        for (int e = 0; e < c.Edits; ++e) {
+            const std::int32_t x = inner(random);
+            const std::int32_t y = inner(random);
+            const bool wall = !cells.Wall(x, y);
+            if (wall) AddWall(x, y, handle);
+            else DeleteWall(x, y, handle);
+            cells.Set(x, y, wall);
+            for (const std::int32_t size : sizes) {
+                std::ostringstream what;
+                what << "seed " << c.Seed << ", edit " << e << " (" << (wall ? "wall" : "freed") << " at " << x
+                     << "," << y << ")";
+                FitMap& map = *handle->Fits.load()->BySize[size].load();
+                ExpectMapMatches(handle, map, cells, what.str());
+                const std::uint64_t relabels = map.Labels.Relabels.load();
+                ExpectLabelsMatch(handle, map, cells, what.str());
+                kept += map.Labels.Relabels.load() == relabels;
+            }
+        }
+        EXPECT_GT(kept, 0u) << "seed " << c.Seed << ": no edit kept any labels";
+    }
+}
+
+// Bulk edits, each counted once: the maps are recomputed over the edited
+// rectangle grown by the size, the labels relabelled afterwards; single-cell
+// edits between them keep both up as before.
+TEST(FitMaps, FollowBulkEdits) {
+    struct Case {
+        std::int32_t X, Y, Width, Height;
+        int Kind;  // 0 AddWalls, 1 DeleteWalls, 2 PlaceWalls of random bits
+        const char* why;
+    };
+    const Case cases[] = {
+        {20, 20, 1, 1, 0, "one cell walled"},
+        {10, 12, 20, 1, 0, "one row"},
+        {0, 0, 64, 64, 1, "every cell freed (the ring stays)"},
+        {1, 1, 62, 62, 0, "every inner cell walled"},
+        {40, 5, 30, 55, 1, "freed up to the ring and past the area"},
+        {3, 30, 30, 15, 2, "random bits across words"},
+        {-5, -5, 20, 20, 2, "random bits from outside the area"},
+    };
+    std::mt19937 random(66);
+    const std::int32_t sizes[] = {2, 4, 7};
+    for (const Case& c : cases) {
+        const RandomArea area(64, 0.2, 55);
+        const AreaHandle handle = area.Handle();
+        for (const std::int32_t size : sizes) ASSERT_NE(FreshFitLabels(handle, *FitMapOf(handle, size)), nullptr);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(c.Height) * 8);
+        for (std::uint8_t& byte : bits) byte = static_cast<std::uint8_t>(random() & random());
+        switch (c.Kind) {
+        case 0: trailgrid::AddWalls(handle, c.X, c.Y, c.Width, c.Height); break;
+        case 1: trailgrid::DeleteWalls(handle, c.X, c.Y, c.Width, c.Height); break;
+        default: trailgrid::PlaceWalls(handle, c.X, c.Y, bits.data(), c.Width, c.Height, 8); break;
+        }
+        Grid cells = area.Read();
+        for (const std::int32_t size : sizes) {
+            FitMap& map = *FitMapOf(handle, size);
+            ExpectMapMatches(handle, map, cells, c.why);
+            ExpectLabelsMatch(handle, map, cells, c.why);
+        }
+        // Then single cells, the labels fresh again.
+        std::uniform_int_distribution<std::int32_t> inner(1, 62);
+        for (int e = 0; e < 20; ++e) {
+            const std::int32_t x = inner(random);
+            const std::int32_t y = inner(random);
+            if (cells.Wall(x, y)) DeleteWall(x, y, handle);
+            else AddWall(x, y, handle);
+            cells.Set(x, y, !cells.Wall(x, y));
+        }
+        for (const std::int32_t size : sizes) {
+            FitMap& map = *FitMapOf(handle, size);
+            ExpectMapMatches(handle, map, cells, c.why);
+            ExpectLabelsMatch(handle, map, cells, c.why);
+        }
+    }
+}
+
+// Threads asking for new sizes at once: one map made per size, the same one
+// for every thread, and exact.
+TEST(FitMaps, ThreadsAskingForNewSizesShareOneMapEach) {
+    const RandomArea area(256, 0.1, 77);
+    const AreaHandle handle = area.Handle();
+    const std::vector<std::int32_t> sizes = {2, 3, 4, 6, 8, 32};
+    constexpr int Threads = 8;
+    std::vector<std::vector<FitMap*>> seen(Threads, std::vector<FitMap*>(sizes.size()));
+    std::latch start(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                // Each thread takes the sizes in its own order.
+                const std::size_t at = (i + static_cast<std::size_t>(t)) % sizes.size();
+                FitMap* map = FitMapOf(handle, sizes[at]);
+                if (map) FreshFitLabels(handle, *map);
+                seen[t][at] = map;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(handle->Fits.load()->Made.load(), sizes.size());
+    const Grid cells = area.Read();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        ASSERT_NE(seen[0][i], nullptr);
+        for (int t = 1; t < Threads; ++t) EXPECT_EQ(seen[t][i], seen[0][i]) << "size " << sizes[i];
+        ExpectMapMatches(handle, *seen[0][i], cells, "after the race");
+        EXPECT_EQ(seen[0][i]->Labels.Relabels.load(), 1u) << "size " << sizes[i];
+    }
+}
+
+}  // namespace
