@@ -34,6 +34,13 @@ const char* const UsageText =
     "  --threads N             also run each search's queries through batches on N threads\n"
     "                          (0: every core the process may run on) and on one thread,\n"
     "                          and report queries per second and the efficiency\n"
+    "  --query MODE            instead of the searches, the optimal search's other queries:\n"
+    "                          closest (a path to the reachable cell nearest to each goal),\n"
+    "                          nearest (to the cheapest of --goals goals: the query's and\n"
+    "                          random free cells), field (a distance and flow field from\n"
+    "                          each distinct start) or budget (each query within --budget)\n"
+    "  --goals K               goals of --query nearest [1..100000] (default 16)\n"
+    "  --budget N              records per search of --query closest, nearest or budget\n"
     "  --json FILE             write the totals per search as JSON\n"
     "  --csv FILE              write one row per query and search as CSV\n"
     "  --help                  show this text\n"
@@ -86,7 +93,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         static const char* const known[] = {"--scen", "--sample", "--random", "--maze", "--random-walls",
                                             "--seed", "--search", "--rule", "--agent-size", "--threads",
-                                            "--json", "--csv"};
+                                            "--json", "--csv", "--query", "--goals", "--budget"};
         if (name == "--tables") {
             if (value) return fail("--tables takes no value");
             options.Tables = true;
@@ -147,6 +154,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const auto n = number(0, 4096);
             if (!n) return std::nullopt;
             options.Threads = *n;
+        } else if (name == "--query") {
+            const auto mode = QueryModeByName(*value);
+            if (!mode) return fail("--query takes closest, nearest, field or budget, not " + Quote(*value));
+            options.Query = *mode;
+        } else if (name == "--goals") {
+            const auto n = number(1, 100'000);
+            if (!n) return std::nullopt;
+            options.Goals = *n;
+        } else if (name == "--budget") {
+            const auto n = number(1, std::int64_t{1} << 40);
+            if (!n) return std::nullopt;
+            options.Budget = *n;
         } else if (name == "--json") {
             options.JsonPath = *value;
         } else {
@@ -161,5 +180,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (options.Sample && (options.MapPath.empty() || options.RandomQueries)) {
         return fail("--sample goes with a MAP and without --random");
     }
+    if (options.Query == QueryMode::Budget && !options.Budget) return fail("--query budget needs --budget N");
+    if (options.Query == QueryMode::Field && options.Budget) return fail("--budget does not go with --query field");
+    if (options.Query && (options.Threads || !options.CsvPath.empty()))
+        return fail("--query goes without --threads and --csv");
     return options;
 }

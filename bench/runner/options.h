@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "query_modes.h"
 #include "searches.h"
 
 // Queries drawn for a generated area when --random does not say.
@@ -28,6 +29,11 @@ struct Options {
     // Also measure the searches through batches on this many threads (0:
     // every core the process may run on) against one thread.
     std::optional<std::int64_t> Threads;
+    // Measure one of the queries beyond a path between two cells instead of
+    // the searches: --query, with --goals and --budget.
+    std::optional<QueryMode> Query;
+    std::int64_t Goals = 16;
+    std::optional<std::int64_t> Budget;
     std::string JsonPath;
     std::string CsvPath;
 };

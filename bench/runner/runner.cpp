@@ -6,6 +6,7 @@
 #include <string>
 
 #include "progress_bar.h"
+#include "query_modes.h"
 #include "query_run.h"
 #include "report.h"
 #include "workload_builder.h"
@@ -52,6 +53,25 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
     if (!error.empty()) {
         err << "trailgrid-bench: " << error << "\n";
         return ExitBadInput;
+    }
+
+    if (options.Query) {
+        QueryModeOptions mode;
+        mode.Mode = *options.Query;
+        mode.Rule = options.Rule;
+        mode.Goals = options.Goals;
+        if (options.Budget) mode.Budget = *options.Budget;
+        mode.Seed = options.Seed;
+        const QueryModeRun run = RunQueryMode(*workload, mode, err);
+        WriteQueryModeTable(out, *workload, mode, run);
+        if (json) {
+            WriteQueryModeJson(*json, *workload, mode, run);
+            if (!json->flush()) {
+                err << "trailgrid-bench: " << options.JsonPath << ": writing the file failed\n";
+                return ExitBadInput;
+            }
+        }
+        return run.Faults > 0 ? ExitFailedCheck : ExitChecked;
     }
 
     // NB: only the optimal searches take an agent size; the exports' runs

@@ -43,6 +43,15 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto threads = ParseOptions({"--maze", "8", "--threads=0"}, error);
     ASSERT_TRUE(threads) << error;
     EXPECT_EQ(threads->Threads, 0) << "0: every core";
+
+    const auto nearest = ParseOptions({"--maze", "8", "--query", "nearest", "--goals=500", "--budget", "9000"}, error);
+    ASSERT_TRUE(nearest) << error;
+    EXPECT_EQ(nearest->Query, QueryMode::Nearest);
+    EXPECT_EQ(nearest->Goals, 500);
+    EXPECT_EQ(nearest->Budget, 9000);
+    const auto plain = ParseOptions({"--maze", "8"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->Query) << "the searches unless a query is asked";
     EXPECT_EQ(threads->AgentSize, 1) << "one cell by default";
 
     const auto agent = ParseOptions({"--maze", "8", "--agent-size", "5"}, error);
@@ -77,6 +86,15 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
          "negative threads"},
         {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
         {{"a.map", "--tables=yes"}, "--tables takes no value", "a value for a flag"},
+        {{"a.map", "--query", "paths"}, "--query takes closest, nearest, field or budget, not \"paths\"",
+         "unknown query"},
+        {{"a.map", "--query", "nearest", "--goals", "0"},
+         "--goals takes a whole number from 1 to 100000, not \"0\"", "no goals"},
+        {{"a.map", "--query", "budget"}, "--query budget needs --budget N", "a budget query without a budget"},
+        {{"a.map", "--query", "field", "--budget", "5"}, "--budget does not go with --query field",
+         "a budget for fields"},
+        {{"a.map", "--query", "closest", "--threads", "2"}, "--query goes without --threads and --csv",
+         "batches of queries"},
         {{"a.map", "--agent-size", "0"}, "--agent-size takes a whole number from 1 to 32, not \"0\"", "no agent"},
         {{"a.map", "--agent-size", "33"}, "--agent-size takes a whole number from 1 to 32, not \"33\"",
          "an agent wider than the widest fit map"},

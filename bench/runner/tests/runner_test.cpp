@@ -256,3 +256,33 @@ TEST_F(RunnerTest, AgentSizeChecksTheOptimalSearchesForThatSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every query mode checks its answers and reports them as JSON.
+TEST_F(RunnerTest, QueryModesCheckTheirAnswers) {
+    struct Case {
+        const char* Args;
+        const char* Key;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"--query closest", "\"query\": \"closest\"", "closest cells"},
+        {"--query nearest --goals 40", "\"goals\": 40", "nearest of 40 goals"},
+        {"--query nearest --goals 40 --budget 200", "\"budget\": 200", "nearest within a budget"},
+        {"--query field --rule strict", "\"rule\": \"strict\"", "fields"},
+        {"--query budget --budget 50", "\"query\": \"budget\"", "budgets"},
+    };
+    for (const Case& c : cases) {
+        const fs::path json = dir_ / "modes.json";
+        const ProgramRun run =
+            Start(std::string("--random-walls 35 --random 12 ") + c.Args + " --json " + json.string());
+        EXPECT_EQ(run.status, 0) << c.Why << ": " << run.err;
+        const std::string report = Read(json);
+        EXPECT_NE(report.find(c.Key), std::string::npos) << c.Why << ": " << report;
+        EXPECT_NE(report.find("\"faults\": 0}"), std::string::npos) << c.Why << ": " << report;
+        EXPECT_EQ(report.find("\"answers\": 0,"), std::string::npos) << c.Why << ": " << report;
+    }
+}
+
+}  // namespace

@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "trailgrid/trailgrid.h"
@@ -53,6 +54,12 @@ enum class SearchResult : std::int32_t {
     OutOfMemory = 3,       // the node table, the open list or the path could not grow
     CostOverflow = 4,      // a path cost would not fit in 32 bits (sides above 2^14)
     AreaEdited = 5,        // its walls changed during the search, against the contract: answer dropped
+    Partial = 6,           // the goal cannot be reached: the path leads to the reachable cell nearest to it
+    BudgetExceeded = 7,    // the search stopped at SearchOptions::MaxRecords
+    RefusedOptions = 8,    // an option out of its range
+    BufferTooSmall = 9,    // a caller's buffer holds fewer cells than asked for
+    Searching = 10,        // a search in slices goes on: Continue it
+    NoSearch = 11,         // Continue with no search begun, or after its end
 };
 
 // When a diagonal step is allowed, for the searches that take a rule.
@@ -113,8 +120,29 @@ struct Query {
 // of free positions (docs/agent-sizes.md). A search of size k costs what a
 // size-one search costs on an area whose walls are the blocked positions.
 struct SearchOptions {
+    static constexpr std::int64_t NoRecordLimit = INT64_MAX;
+
     CornerRule Rule = CornerRule::Corner;
     bool EveryCell = false;  // every cell of the path, not only its turning points
+    // The records (reached cells) a search may hold when it takes its next
+    // cell to expand [1 or more, else RefusedOptions]: one that ends within
+    // it answers as without it, one that would go on past it stops with
+    // BudgetExceeded. The expansion that crosses the limit completes, so
+    // the records held may pass it by that expansion's jump points. The
+    // budget is the whole answer's: it covers every search the answer takes.
+    std::int64_t MaxRecords = NoRecordLimit;
+    // When the goal is a wall, on the border ring or joined to the start by
+    // no path: Partial and the least-cost path to the reachable cell
+    // nearest to the goal (octile distance, walls ignored; of equally near
+    // cells the one of least path cost, then least y, then least x). The
+    // goal may then be any cell of the area; outside it is refused still,
+    // and a wall start has NoPath. With MaxRecords, a search that stops
+    // answers BudgetExceeded with the path to the cell it reached nearest
+    // to the goal (same order). Closest cells and budgets, like the
+    // queries below that take options (many goals, slices, fields), are for
+    // an AgentSize of 1 [else RefusedOptions]. Design and costs:
+    // docs/queries.md.
+    bool ClosestIfUnreachable = false;
     std::int32_t AgentSize = 1;  // cells per side of the agent [1 .. 32]
     // Jump by the area's jump tables instead of scanning its walls: the same
     // answers (result, length, path, records), faster where corridors are
@@ -130,9 +158,32 @@ struct SearchOptions {
 // What a search answered, with what it found besides the path.
 struct SearchAnswer {
     SearchResult Result = SearchResult::NoPath;
-    double Length = 0;         // the path's octile cost when found, else 0
+    double Length = 0;         // the path's octile cost when a path is answered, else 0
     std::int64_t Records = 0;  // as LastRecords()
+    PathPoint Reached{-1, -1}; // the path's last cell when a path is answered (Found: the goal), else (-1, -1)
+    std::int64_t Index = -1;   // FindNearest: the goal's index when Found; FindFromNearest: the start's
 };
+
+// What a distance or flow field fills, and how far it reaches.
+struct FieldBounds {
+    // Cells farther than this from every source stay unreached [0 or more,
+    // else RefusedOptions].
+    double MaxDistance = std::numeric_limits<double>::infinity();
+    // The rectangle written, row by row from (X, Y) [inside the area, else
+    // RefusedOptions]; a Width or Height of 0: the whole area. The field's
+    // paths may still leave it.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// A flow field's byte per cell: the direction of a first step along a
+// cheapest path to the nearest source, 0 east (x + 1), 1 south-east
+// (x + 1, y + 1), 2 south (y + 1), 3 south-west, 4 west, 5 north-west,
+// 6 north, 7 north-east; or one of these.
+inline constexpr std::uint8_t FlowSource = 8;   // a source itself
+inline constexpr std::uint8_t FlowNone = 255;   // a wall, or no source reached
 
 class TRAILGRID_API Searcher {
 public:
@@ -183,9 +234,61 @@ public:
     SearchResult Search(SearchKind kind, const Query& query, PathList* path, double* length = nullptr);
 
     // The optimal search as options ask, with the Searcher's own Rule()
-    // left as it is: the same answers as Optimal or OptimalCells under
-    // options.Rule.
+    // left as it is: with the default MaxRecords and ClosestIfUnreachable,
+    // the same answers as Optimal or OptimalCells under options.Rule.
+    // Records counts every search that the answer took.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
+
+    // Find's search in slices, for a frame-time budget. Begin checks the
+    // query and options as Find does (ClosestIfUnreachable is
+    // RefusedOptions) and answers Searching when the search is set up, or
+    // at once the answer that needs no search (NoPath, a refusal). Continue
+    // goes on until it has made at least records more records [1 or more,
+    // else RefusedOptions; checked before each expansion, so one expansion
+    // may go past] or the search ends: Searching while it goes on, else
+    // Find's answer, path included (Records: the whole search's). Slices of
+    // any size give the one-call answer. A wall edit of the area after Begin
+    // ends the search: Continue answers AreaEdited. Continue without a
+    // search going on answers NoSearch. A new Begin drops the search before
+    // it; the Searcher's other searches may run between slices (the sliced
+    // search keeps memory of its own).
+    SearchResult Begin(const Query& query, const SearchOptions& options);
+    SearchAnswer Continue(std::int64_t records, PathList* path);
+
+    // One search from start to the cheapest of goals [count 1 or more, each
+    // inside the border ring, else RefusedEndpoints; goals on walls or in
+    // other regions than the start's are left out, and when none is left the
+    // answer is NoPath]: its path from the start, Index and Reached the goal
+    // (of equally cheap goals, any one; a goal given twice: its first
+    // index). Options as Find's, but ClosestIfUnreachable is RefusedOptions.
+    // With one goal left it is Find's search; with more, one search from all
+    // of them back to the start.
+    SearchAnswer FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
+                             const SearchOptions& options, PathList* path);
+
+    // The same from the cheapest of starts to goal: the path runs from the
+    // start named by Index, and Reached is the goal.
+    SearchAnswer FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
+                                 const SearchOptions& options, PathList* path);
+
+    // The exact octile distance (as Length reports it) from every cell of
+    // bounds' rectangle to its nearest source under options.Rule, into
+    // distances (+infinity: a wall or no way within bounds.MaxDistance),
+    // and into flow a byte per cell (FlowSource, FlowNone or a direction: a
+    // walk by these from any reached cell reaches a source at exactly its
+    // distance); either may be null, not both [else RefusedOptions]. Row r
+    // of the rectangle starts at r x Width; capacity is the cells each
+    // buffer holds [at least Width x Height, else BufferTooSmall]. sources:
+    // count 1 or more inner cells [else RefusedEndpoints]; those on walls
+    // are left out, and when none is left the answer is NoPath with every
+    // cell unreached. The other options must keep their defaults [else
+    // RefusedOptions]. Found otherwise, with Records the cells settled.
+    // Distances are exact on areas of side 1024 or less, and within
+    // side^4 / 2^62 of the least beyond (64-bit fixed point; Optimal's
+    // lengths are exact there too). Memory: 13 bytes per cell of the area,
+    // kept for the next field.
+    SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
+                       const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 
     // Whether a path joins the free cells (x0, y0) and (x1, y1); false when
     // either is a wall or outside the area. The same under either corner
@@ -213,6 +316,7 @@ private:
     struct State;
     SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length,
                          std::int32_t agentSize = 1, bool tables = false);
+    SearchAnswer FindAsOptions(const Query& query, const SearchOptions& options, PathList* path);
     State* state_;
 };
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <vector>
 
+#include "base/octile_distance.h"
 #include "base/step_rule.h"
 #include "base/wide_code.h"
 #include "path/leg_cells.h"
@@ -116,7 +119,7 @@ constexpr std::int32_t MinimumSlack = 8;
 // Tabled: the jumps read the area's jump table (tables/jump_tables.h)
 // instead of scanning its bitmaps; every jump stops where the scan's would,
 // so the records, the path and its length are the same.
-template <bool Strict, class Cost, bool Tabled>
+template <bool Strict, class Cost, bool Tabled = false>
 struct Search {
     const AreaView& Area;
     // NB: the whole context, not its scratch and table apart: one pointer
@@ -428,11 +431,22 @@ struct Search {
 };
 
 // Takes records from the open list and expands them until the goal's comes
-// out; none when no path leads there.
-template <bool Strict, class Cost, bool Tabled>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost, Tabled>& search) {
+// out; none when no path leads there. Bounded, it stops (stopped set) before
+// the next record once more than limit records exist. NB: a compile-time
+// switch, so that the unbounded search keeps its loop as it was.
+template <bool Bounded, bool Strict, class Cost, bool Tabled>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost, Tabled>& search,
+                                                                           [[maybe_unused]] std::size_t limit,
+                                                                           [[maybe_unused]] bool& stopped) {
     OptimalScratch<Cost>& context = search.Scratch();
-    while (!context.Open.empty()) {
+    for (;;) {
+        if constexpr (Bounded) {
+            if (context.Records.size() > limit) {
+                stopped = true;
+                return std::nullopt;
+            }
+        }
+        if (context.Open.empty()) break;
         const OpenEntry<Cost> top = PopOpen(context.Open);
         const OptimalRecord<Cost>& r = context.Records[top.Record];
         if (r.Pending == 0 || top.Key != r.G + search.Estimate(r.X, r.Y)) continue;
@@ -491,145 +505,117 @@ void ReadBack(const OptimalScratch<Cost>& context, std::uint32_t goal, PathList&
         });
 }
 
-template <bool Strict, class Cost, bool Tabled>
-SearchResult Find(const AreaView& area, std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+// The record nearest to the goal in the octile measure (the walls
+// ignored); of equally near ones the cheapest, then the least y, then x.
+template <class Cost>
+std::uint32_t NearestRecord(const OptimalScratch<Cost>& context, std::int32_t goalX, std::int32_t goalY) {
+    std::uint32_t best = 0;
+    OctileDistance bestDistance = OctileBetween(context.Records[0].X, context.Records[0].Y, goalX, goalY);
+    for (std::uint32_t i = 1; i < context.Records.size(); ++i) {
+        const OptimalRecord<Cost>& r = context.Records[i];
+        const OctileDistance distance = OctileBetween(r.X, r.Y, goalX, goalY);
+        const OptimalRecord<Cost>& b = context.Records[best];
+        const bool nearer = OctileLess(distance, bestDistance) ||
+                            (distance == bestDistance &&
+                             (r.G < b.G || (r.G == b.G && (r.Y < b.Y || (r.Y == b.Y && r.X < b.X)))));
+        if (nearer) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The path and length of the chain that ends at record end.
+// May throw std::bad_alloc.
+template <class Cost>
+void Answer(const OptimalScratch<Cost>& context, std::uint32_t end, std::int32_t startX, std::int32_t startY,
+            PathList* path, bool everyCell, double* length) {
+    if (path) {
+        ReadBack(context, end, *path);
+        if (everyCell) InsertLegCells(*path, startX, startY);
+    }
+    if (length) {
+        const Steps steps = StepsOf(context, end);
+        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    }
+}
+
+// The start of the chain that ends at record end.
+template <class Cost>
+std::uint32_t ChainStart(const OptimalScratch<Cost>& context, std::uint32_t end) {
+    while (context.Records[end].Parent != end) end = context.Records[end].Parent;
+    return end;
+}
+
+// Searches from the nearest of starts [count 1 or more, free inner cells];
+// source, when given, receives the index in starts of the path's start.
+template <bool Bounded, bool Strict, class Cost, bool Tabled = false>
+SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t count, std::int32_t goalX,
                   std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length,
-                  const TableEntry* table) {
+                  const OptimalBounds* bounds, PathPoint* reached, std::size_t* source,
+                  const TableEntry* table = nullptr) {
     Search<Strict, Cost, Tabled> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{}), table};
     OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(whole.Table, area.Side);
-    search.StartEstimate = search.Estimate(startX, startY);
-    search.Reach(0, startX, startY, 0, StartArrival);
-    const std::optional<std::uint32_t> goal =
-        RunBestCode([&search]() __attribute__((always_inline)) { return ExpandUntilGoal(search); });
-    if (!goal) return SearchResult::NoPath;
-    if (path) {
-        ReadBack(context, *goal, *path);
-        if (everyCell) InsertLegCells(*path, startX, startY);
+    search.StartEstimate = search.Estimate(starts[0].X, starts[0].Y);
+    // NB: start i's record is the i-th of those made, unless a start
+    // repeats an earlier one: records of starts name them through seeds.
+    std::vector<std::size_t> seeds;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = context.Records.size();
+        search.Reach(static_cast<std::uint32_t>(before), starts[i].X, starts[i].Y, 0, StartArrival);
+        if (count > 1 && context.Records.size() > before) seeds.push_back(i);
+        search.StartEstimate = std::min(search.StartEstimate, search.Estimate(starts[i].X, starts[i].Y));
     }
-    if (length) {
-        const Steps steps = StepsOf(context, *goal);
-        *length = static_cast<double>(steps.Straight) + static_cast<double>(steps.Diagonal) * std::sqrt(2.0);
+    std::size_t limit = 0;
+    if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<Bounded>(search, limit, stopped);
+    });
+    std::optional<std::uint32_t> end = goal;
+    if (stopped && bounds->NearestOnStop) end = NearestRecord(context, goalX, goalY);
+    if (end) {
+        const std::uint32_t first = ChainStart(context, *end);
+        Answer(context, *end, context.Records[first].X, context.Records[first].Y, path, everyCell, length);
+        if (reached) *reached = PathPoint{context.Records[*end].X, context.Records[*end].Y};
+        if (source) *source = count > 1 ? seeds[first] : 0;
     }
-    return SearchResult::Found;
+    if (stopped) return SearchResult::BudgetExceeded;
+    return goal ? SearchResult::Found : SearchResult::NoPath;
 }
 
-// The longest direct path tried, in steps.
-constexpr std::int32_t DirectReach = 64;
-
-// Whether the steps from (x, y), count of them by (dx, dy), all go over free
-// cells under the rule; (x, y) moves along.
-template <bool Strict>
-bool StepsFree(const AreaView& area, std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
-               std::int32_t count) {
-    for (; count > 0; --count) {
-        if (WallAt(area, x + dx, y + dy) != 0) return false;
-        if (dx != 0 && dy != 0 &&
-            SidesRefuse<Strict>([&] { return WallAt(area, x + dx, y) != 0; }, [&] { return WallAt(area, x, y + dy) != 0; }))
-            return false;
-        x += dx;
-        y += dy;
-    }
-    return true;
-}
-
-// The turning point of a path of least cost from start to goal [free inner
-// cells] that makes all its diagonal steps at one end, when one goes over
-// free cells: the diagonal first, else the straight part first. NB: such a
-// path is as long as the octile estimate, which no path undercuts, so a
-// query it answers needs no search: most short queries in the open.
-template <bool Strict>
-std::optional<PathPoint> DirectTurn(const AreaView& area, std::int32_t startX, std::int32_t startY,
-                                    std::int32_t goalX, std::int32_t goalY) {
-    const std::int32_t dx = Sign(goalX - startX);
-    const std::int32_t dy = Sign(goalY - startY);
-    const std::int32_t across = std::abs(goalX - startX);
-    const std::int32_t down = std::abs(goalY - startY);
-    // NB: beyond this the walk costs more where it fails than it saves.
-    if (std::max(across, down) > DirectReach) return std::nullopt;
-    const std::int32_t diagonal = std::min(across, down);
-    const std::int32_t sx = across > down ? dx : 0;
-    const std::int32_t sy = across > down ? 0 : dy;
-    const std::int32_t straight = std::max(across, down) - diagonal;
-    std::int32_t x = startX, y = startY;
-    if (StepsFree<Strict>(area, x, y, dx, dy, diagonal)) {
-        const PathPoint turn{x, y};
-        if (StepsFree<Strict>(area, x, y, sx, sy, straight)) return turn;
-    }
-    x = startX;
-    y = startY;
-    if (StepsFree<Strict>(area, x, y, sx, sy, straight)) {
-        const PathPoint turn{x, y};
-        if (StepsFree<Strict>(area, x, y, dx, dy, diagonal)) return turn;
-    }
-    return std::nullopt;
-}
-
-// Answers the query by its direct path when there is one; none otherwise.
-// May throw std::bad_alloc.
-template <bool Strict>
-std::optional<SearchResult> FindDirectPath(const AreaView& area, std::int32_t startX, std::int32_t startY,
-                                           std::int32_t goalX, std::int32_t goalY, PathList* path, bool everyCell,
-                                           double* length, std::int64_t* records) {
-    const std::optional<PathPoint> turn = DirectTurn<Strict>(area, startX, startY, goalX, goalY);
-    if (!turn) return std::nullopt;
-    const PathPoint start{startX, startY};
-    const PathPoint goal{goalX, goalY};
-    const bool bends = !(turn->X == startX && turn->Y == startY) && !(turn->X == goalX && turn->Y == goalY);
-    const bool moves = startX != goalX || startY != goalY;
-    if (path) {
-        path->Insert() = goal;
-        if (bends) path->Insert() = *turn;
-        if (moves) path->Insert() = start;
-        if (everyCell) InsertLegCells(*path, startX, startY);
-    }
-    if (length) {
-        const std::int32_t across = std::abs(goalX - startX);
-        const std::int32_t down = std::abs(goalY - startY);
-        const std::int32_t diagonal = std::min(across, down);
-        *length = static_cast<double>(std::max(across, down) - diagonal) +
-                  static_cast<double>(diagonal) * std::sqrt(2.0);
-    }
-    if (records) *records = 1 + bends + moves;
-    return SearchResult::Found;
-}
-
-}  // namespace
-
-SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
-                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
-                              OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records, const TableEntry* table) {
+template <bool Bounded>
+SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                           std::size_t count, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                           PathList* path, bool everyCell, double* length, std::int64_t* records,
+                           const OptimalBounds* bounds, PathPoint* reached, std::size_t* source,
+                           const TableEntry* table = nullptr) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
-    if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    if (count == 0 || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
+    for (std::size_t i = 0; i < count; ++i)
+        if (WallAt(area, starts[i].X, starts[i].Y)) return SearchResult::NoPath;
     if (area.Side > WideSides) return SearchResult::CostOverflow;
     const bool narrow = area.Side <= NarrowSides;
     const bool strict = rule == trailgrid::CornerRule::Strict;
     SearchResult outcome;
     try {
-        const std::optional<SearchResult> direct =
-            strict ? FindDirectPath<true>(area, startX, startY, goalX, goalY, path, everyCell, length, records)
-                   : FindDirectPath<false>(area, startX, startY, goalX, goalY, path, everyCell, length, records);
-        if (direct) {
-            context.Narrow.Records.clear();
-            context.Wide.Records.clear();
-            return *direct;
-        }
         const auto find = [&](auto cost) {
             using Cost = decltype(cost);
             if (table)
-                return strict ? Find<true, Cost, true>(area, startX, startY, goalX, goalY, context, path, everyCell,
-                                                       length, table)
-                              : Find<false, Cost, true>(area, startX, startY, goalX, goalY, context, path, everyCell,
-                                                        length, table);
-            return strict ? Find<true, Cost, false>(area, startX, startY, goalX, goalY, context, path, everyCell,
-                                                    length, nullptr)
-                          : Find<false, Cost, false>(area, startX, startY, goalX, goalY, context, path, everyCell,
-                                                     length, nullptr);
+                return strict ? Find<Bounded, true, Cost, true>(area, starts, count, goalX, goalY, context, path,
+                                                                everyCell, length, bounds, reached, source, table)
+                              : Find<Bounded, false, Cost, true>(area, starts, count, goalX, goalY, context, path,
+                                                                 everyCell, length, bounds, reached, source, table);
+            return strict ? Find<Bounded, true, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                      length, bounds, reached, source)
+                          : Find<Bounded, false, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
+                                                       length, bounds, reached, source);
         };
         outcome = narrow ? find(std::uint64_t{}) : find(WideCost{});
     } catch (const std::bad_alloc&) {
@@ -640,4 +626,112 @@ SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, s
     if (records)
         *records = static_cast<std::int64_t>(narrow ? context.Narrow.Records.size() : context.Wide.Records.size());
     return outcome;
+}
+
+template <bool Strict, class Cost>
+void BeginSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    context.Records.clear();
+    context.Open.clear();
+    PrepareNodeTable(whole.Table, area.Side);
+    search.Reach(0, slices.Start.X, slices.Start.Y, 0, StartArrival);
+}
+
+// NB: a slice stops where the one-call search checks its budget, before
+// an expansion, and the search's whole state is its context (Slack is set
+// afresh from each record taken), so slices of any size take the records
+// in the one-call order and give its answer.
+template <bool Strict, class Cost>
+std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& whole,
+                                           std::int64_t records, PathList* path, double* length, PathPoint* reached,
+                                           std::int64_t* held) {
+    Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
+    OptimalScratch<Cost>& context = search.Scratch();
+    search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
+    const auto before = static_cast<std::int64_t>(context.Records.size());
+    const std::int64_t sliceEnd = records > slices.MaxRecords - before ? slices.MaxRecords : before + records - 1;
+    const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
+        return ExpandUntilGoal<true>(search, limit, stopped);
+    });
+    *held = static_cast<std::int64_t>(context.Records.size());
+    if (stopped) {
+        if (*held > slices.MaxRecords) return SearchResult::BudgetExceeded;
+        return std::nullopt;
+    }
+    if (!goal) return SearchResult::NoPath;
+    Answer(context, *goal, slices.Start.X, slices.Start.Y, path, slices.EveryCell, length);
+    if (reached) *reached = slices.Goal;
+    return SearchResult::Found;
+}
+
+}  // namespace
+
+SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                             std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
+                             PathList* path, bool everyCell, double* length, std::int64_t* records,
+                             const TableEntry* table) {
+    const PathPoint start{startX, startY};
+    return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                nullptr, nullptr, nullptr, table);
+}
+
+SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
+                                   std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
+                                   OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                   std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached) {
+    const PathPoint start{startX, startY};
+    // No budget: the loop without its check.
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                                    nullptr, reached, nullptr);
+    return FindUnderRule<true>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, nullptr);
+}
+
+SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
+                                        std::size_t count, std::int32_t goalX, std::int32_t goalY,
+                                        OptimalContext& context, PathList* path, bool everyCell, double* length,
+                                        std::int64_t* records, const OptimalBounds& bounds, PathPoint* reached,
+                                        std::size_t* source) {
+    if (bounds.MaxRecords == INT64_MAX)
+        return FindUnderRule<false>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length,
+                                    records, nullptr, reached, source);
+    return FindUnderRule<true>(area, rule, starts, count, goalX, goalY, context, path, everyCell, length, records,
+                               &bounds, reached, source);
+}
+
+SearchResult BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices, OptimalContext& context) {
+    if (area.Side > WideSides) return SearchResult::CostOverflow;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
+    const auto begin = [&](auto cost) {
+        using Cost = decltype(cost);
+        if (strict) BeginSlices<true, Cost>(area, slices, context);
+        else BeginSlices<false, Cost>(area, slices, context);
+    };
+    if (area.Side <= NarrowSides) begin(std::uint64_t{});
+    else begin(WideCost{});
+    return SearchResult::Searching;
+}
+
+std::optional<SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                                  OptimalContext& context, std::int64_t records, PathList* path,
+                                                  double* length, PathPoint* reached, std::int64_t* held) {
+    if (path) path->Clear();
+    if (length) *length = 0;
+    const bool strict = slices.Rule == trailgrid::CornerRule::Strict;
+    try {
+        const auto run = [&](auto cost) {
+            using Cost = decltype(cost);
+            return strict ? ContinueSlices<true, Cost>(area, slices, context, records, path, length, reached, held)
+                          : ContinueSlices<false, Cost>(area, slices, context, records, path, length, reached, held);
+        };
+        return area.Side <= NarrowSides ? run(std::uint64_t{}) : run(WideCost{});
+    } catch (const std::bad_alloc&) {
+        if (path) path->Clear();
+        if (length) *length = 0;
+        return SearchResult::OutOfMemory;
+    }
 }

@@ -4,7 +4,9 @@
 #ifndef TRAILGRID_OPTIMAL_SEARCH_H
 #define TRAILGRID_OPTIMAL_SEARCH_H
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "area/area_view.h"
 #include "optimal/optimal_context.h"
@@ -28,5 +30,60 @@ trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerR
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
                               std::int64_t* records, const TableEntry* table = nullptr);
+
+// What bounds a search beyond FindOptimalPath's.
+struct OptimalBounds {
+    // The records it may hold when it takes its next record from the open
+    // list: the one expansion before that may go past it by its jumps.
+    std::int64_t MaxRecords;
+    // Whether a stopped search answers the path to its record nearest to
+    // the goal (octile distance; ties: least cost, then least y, then x).
+    bool NearestOnStop;
+};
+
+// FindOptimalPath within bounds [MaxRecords 0 or more]: exactly its answer
+// when it ends holding at most bounds.MaxRecords records, else
+// BudgetExceeded (with NearestOnStop, the path and length to its nearest
+// record). reached, when given, receives the last point of a path answered.
+trailgrid::SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule,
+                                              std::int32_t startX, std::int32_t startY, std::int32_t goalX,
+                                              std::int32_t goalY, OptimalContext& context, PathList* path,
+                                              bool everyCell, double* length, std::int64_t* records,
+                                              const OptimalBounds& bounds, PathPoint* reached);
+
+// FindOptimalPathWithin from whichever of starts [count 1 or more, inner
+// cells; a wall among them: NoPath] is nearest to the goal: the path runs
+// from it, and source receives its index in starts (a start given twice:
+// the first). Of equally near starts, any one.
+trailgrid::SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule,
+                                                   const PathPoint* starts, std::size_t count, std::int32_t goalX,
+                                                   std::int32_t goalY, OptimalContext& context, PathList* path,
+                                                   bool everyCell, double* length, std::int64_t* records,
+                                                   const OptimalBounds& bounds, PathPoint* reached,
+                                                   std::size_t* source);
+
+// A search run in slices: what it keeps beside its context.
+struct OptimalSlices {
+    trailgrid::CornerRule Rule;
+    PathPoint Start;
+    PathPoint Goal;
+    bool EveryCell;
+    std::int64_t MaxRecords;  // of the whole search [1 or more]
+};
+
+// Sets the search up on context [start and goal free inner cells], its
+// start's record made: Searching, or CostOverflow as FindOptimalPath. May
+// throw std::bad_alloc.
+trailgrid::SearchResult BeginOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                           OptimalContext& context);
+
+// Goes on until the slice has made records more [1 or more] (checked
+// before each expansion) or the search ends: none while it goes on, else
+// FindOptimalPathWithin's answer, with path, length and reached. held
+// receives the records the search holds.
+std::optional<trailgrid::SearchResult> ContinueOptimalSlices(const AreaView& area, const OptimalSlices& slices,
+                                                             OptimalContext& context, std::int64_t records,
+                                                             PathList* path, double* length, PathPoint* reached,
+                                                             std::int64_t* held);
 
 #endif

@@ -6,6 +6,10 @@
 #include "area/area.h"
 #include "area/edit_watch.h"
 #include "area/region_labels.h"
+#include "queries/field_call.h"
+#include "queries/nearest_search.h"
+#include "queries/options_search.h"
+#include "queries/sliced_search.h"
 #include "searcher/search_call.h"
 #include "trailgrid/hash.h"
 
@@ -22,6 +26,8 @@ struct SearcherState {
     CornerRule Rule;
     ClassicComponents Classic;
     OptimalContext Optimal;
+    FieldScratch Field;
+    SlicedSearch Sliced;
     std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
@@ -63,6 +69,29 @@ bool Joined(SearcherState* state, const Query& q) {
         }
     }
     return RunSearch(state, SearchKind::JumpPoints, CornerRule::Corner, q, nullptr, nullptr) == SearchResult::Found;
+}
+
+// An answer of the optimal family from run, dropped when the area was
+// edited meanwhile; refused without an area.
+template <class Run>
+SearchAnswer WatchedAnswer(SearcherState* state, PathList* path, Run run) {
+    if (!state || !state->Area) {
+        if (path) path->Clear();
+        SearchAnswer refused;
+        refused.Result = SearchResult::RefusedEndpoints;
+        return refused;
+    }
+    state->Classic.Clear();
+    const EditWatch watch(*state->Area);
+    SearchAnswer answer = run(*state);
+    state->OptimalRecords = answer.Records;
+    if (!watch.Edited()) return answer;
+    if (path) path->Clear();
+    answer.Result = SearchResult::AreaEdited;
+    answer.Length = 0;
+    answer.Reached = PathPoint{-1, -1};
+    answer.Index = -1;
+    return answer;
 }
 
 }  // namespace
@@ -126,11 +155,56 @@ SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* pat
 }
 
 SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
+    if (options.ClosestIfUnreachable || options.MaxRecords != SearchOptions::NoRecordLimit)
+        return FindAsOptions(query, options, path);
     SearchAnswer answer;
     const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
     answer.Result = Watched(kind, options.Rule, query, path, &answer.Length, options.AgentSize, options.UseJumpTables);
     answer.Records = LastRecords();
+    if (answer.Result == SearchResult::Found) answer.Reached = PathPoint{query.GoalX, query.GoalY};
     return answer;
+}
+
+SearchAnswer Searcher::FindAsOptions(const Query& query, const SearchOptions& options, PathList* path) {
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchAsOptions(state.Area, query, options, state.Optimal, path);
+    });
+}
+
+SearchAnswer Searcher::FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
+                                   const SearchOptions& options, PathList* path) {
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchNearestGoal(state.Area, start, goals, count, options, state.Optimal, path);
+    });
+}
+
+SearchAnswer Searcher::Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
+                             const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity) {
+    return WatchedAnswer(state_, nullptr, [&](SearcherState& state) {
+        return MakeField(state.Area, sources, count, options, bounds, distances, flow, capacity, state.Field);
+    });
+}
+
+SearchResult Searcher::Begin(const Query& query, const SearchOptions& options) {
+    if (!state_) return SearchResult::RefusedEndpoints;
+    return BeginSliced(state_->Area, query, options, state_->Sliced);
+}
+
+SearchAnswer Searcher::Continue(std::int64_t records, PathList* path) {
+    if (!state_) {
+        if (path) path->Clear();
+        SearchAnswer none;
+        none.Result = SearchResult::NoSearch;
+        return none;
+    }
+    return ContinueSliced(state_->Area, records, state_->Sliced, path);
+}
+
+SearchAnswer Searcher::FindFromNearest(const PathPoint* starts, std::size_t count, PathPoint goal,
+                                       const SearchOptions& options, PathList* path) {
+    return WatchedAnswer(state_, path, [&](SearcherState& state) {
+        return SearchFromNearestStart(state.Area, starts, count, goal, options, state.Optimal, path);
+    });
 }
 
 SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path,

@@ -1,6 +1,8 @@
 #include "octile_costs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <queue>
 
 bool Cheaper(const OctileCost& a, const OctileCost& b) {
@@ -18,6 +20,10 @@ double OctileLength(const OctileCost& cost) {
 }
 
 OctileCosts CheapestOctileCosts(const Grid& cells, PathPoint start, CornerRule rule) {
+    return CheapestOctileCostsFrom(cells, std::vector<PathPoint>{start}, rule);
+}
+
+OctileCosts CheapestOctileCostsFrom(const Grid& cells, const std::vector<PathPoint>& sources, CornerRule rule) {
     OctileCosts result{std::vector<OctileCost>(cells.Walls.size()), std::vector<std::uint8_t>(cells.Walls.size(), 0)};
     std::vector<std::uint8_t> done(cells.Walls.size(), 0);
     struct Entry {
@@ -27,8 +33,10 @@ OctileCosts CheapestOctileCosts(const Grid& cells, PathPoint start, CornerRule r
     };
     const auto later = [](const Entry& a, const Entry& b) { return Cheaper(b.Cost, a.Cost); };
     std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
-    result.Reached[cells.Index(start.X, start.Y)] = 1;
-    open.push(Entry{OctileCost{}, start.X, start.Y});
+    for (const PathPoint& source : sources) {
+        result.Reached[cells.Index(source.X, source.Y)] = 1;
+        open.push(Entry{OctileCost{}, source.X, source.Y});
+    }
     while (!open.empty()) {
         const Entry e = open.top();
         open.pop();
@@ -48,4 +56,28 @@ OctileCosts CheapestOctileCosts(const Grid& cells, PathPoint start, CornerRule r
             }
     }
     return result;
+}
+
+NearestReached NearestReachedCell(const Grid& cells, const OctileCosts& costs, PathPoint goal) {
+    // The distance to the goal, as a cost of straight and diagonal steps.
+    const auto distance = [&goal](std::int64_t x, std::int64_t y) {
+        const std::int64_t dx = std::abs(x - goal.X);
+        const std::int64_t dy = std::abs(y - goal.Y);
+        return OctileCost{std::max(dx, dy) - std::min(dx, dy), std::min(dx, dy)};
+    };
+    NearestReached nearest;
+    OctileCost best;
+    // Rows from the top and cells from the left, so that a tie keeps the first.
+    for (std::int64_t y = 0; y < cells.Height; ++y)
+        for (std::int64_t x = 0; x < cells.Width; ++x) {
+            const std::size_t at = cells.Index(x, y);
+            if (!costs.Reached[at]) continue;
+            const OctileCost d = distance(x, y);
+            if (nearest.Found && (Cheaper(best, d) || (d == best && !Cheaper(costs.Cost[at], nearest.Cost))))
+                continue;
+            nearest = NearestReached{true, PathPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+                                     costs.Cost[at]};
+            best = d;
+        }
+    return nearest;
 }

@@ -33,4 +33,18 @@ struct OctileCosts {
 };
 OctileCosts CheapestOctileCosts(const Grid& cells, PathPoint start, CornerRule rule);
 
+// The same from many sources [inside cells] at once: each cell's least cost
+// to its nearest source.
+OctileCosts CheapestOctileCostsFrom(const Grid& cells, const std::vector<PathPoint>& sources, CornerRule rule);
+
+// The reached cell nearest to goal by octile distance with the walls
+// ignored; of equally near ones the one of least cost, then least y, then
+// least x. Found is false when costs reach no cell.
+struct NearestReached {
+    bool Found = false;
+    PathPoint Cell{0, 0};
+    OctileCost Cost;
+};
+NearestReached NearestReachedCell(const Grid& cells, const OctileCosts& costs, PathPoint goal);
+
 #endif

@@ -1,0 +1,28 @@
+// The reachable cells nearest to a goal that cannot be reached: the free
+// cells of the start's region at the least octile distance (walls ignored)
+// from the goal. There are at most eight, one per octant's mirror image:
+// a + b sqrt 2 names its a and b, and so the cell up to symmetry.
+#ifndef TRAILGRID_CLOSEST_CELL_H
+#define TRAILGRID_CLOSEST_CELL_H
+
+#include <cstdint>
+#include <vector>
+
+#include "area/area_view.h"
+#include "area/region_labels.h"
+#include "trailgrid/trailgrid.h"
+
+// By the labels: rings of cells around the goal [inside the area], nearest
+// first, until a ring's radius exceeds the best distance found; region is
+// the start's. The cells in order of y, then x; none when the region has
+// no inner cell (it always has the start). May throw std::bad_alloc.
+std::vector<PathPoint> NearestCellsByRings(const RegionLabels& labels, const AreaView& area, std::uint32_t region,
+                                           std::int32_t goalX, std::int32_t goalY);
+
+// Without labels: a flood of the start's region [start a free inner cell],
+// four neighbours at a time. The same cells as NearestCellsByRings; slower
+// and needing a bit per cell. May throw std::bad_alloc.
+std::vector<PathPoint> NearestCellsByFlood(const AreaView& area, std::int32_t startX, std::int32_t startY,
+                                           std::int32_t goalX, std::int32_t goalY);
+
+#endif

@@ -1,0 +1,108 @@
+#include "queries/options_search.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "area/region_labels.h"
+#include "optimal/optimal_search.h"
+#include "queries/closest_cell.h"
+
+using trailgrid::SearchAnswer;
+using trailgrid::SearchOptions;
+using trailgrid::SearchResult;
+
+namespace {
+
+// One optimal search to (goalX, goalY) [a free inner cell] within the
+// options' budget less the records spent [less than the budget] before it.
+// NB: the budget is the whole answer's, so that a budget of at least the
+// answer's records always gives the answer, whatever number of searches
+// it took.
+SearchAnswer SearchTo(const AreaView& view, const trailgrid::Query& q, std::int32_t goalX, std::int32_t goalY,
+                      const SearchOptions& options, OptimalContext& context, PathList* path,
+                      std::int64_t spent = 0) {
+    SearchAnswer answer;
+    const OptimalBounds bounds{options.MaxRecords - spent, options.ClosestIfUnreachable};
+    answer.Result = FindOptimalPathWithin(view, options.Rule, q.StartX, q.StartY, goalX, goalY, context, path,
+                                          options.EveryCell, &answer.Length, &answer.Records, bounds,
+                                          &answer.Reached);
+    answer.Records += spent;
+    return answer;
+}
+
+// Partial: the cheapest path to one of cells [the nearest ones, by y then
+// x], the first of them on a tie.
+SearchAnswer SearchToNearest(const AreaView& view, const trailgrid::Query& q, const std::vector<PathPoint>& cells,
+                             const SearchOptions& options, OptimalContext& context, PathList* path,
+                             std::int64_t spent) {
+    SearchAnswer best;
+    best.Result = SearchResult::NoPath;
+    std::int64_t records = spent;
+    PathList candidate;
+    PathList* into = path ? &candidate : nullptr;
+    for (const PathPoint& cell : cells) {
+        SearchAnswer answer = SearchTo(view, q, cell.X, cell.Y, options, context, into, records);
+        records = answer.Records;
+        if (answer.Result != SearchResult::Found) {
+            // The labels put the cell in the start's region, so only a
+            // budget or memory keeps the search from it.
+            best = answer;
+            if (path) std::swap(*path, candidate);
+            break;
+        }
+        if (best.Result == SearchResult::Found && answer.Length >= best.Length) continue;
+        best = answer;
+        if (path) std::swap(*path, candidate);
+    }
+    if (best.Result == SearchResult::Found) best.Result = SearchResult::Partial;
+    best.Records = records;
+    return best;
+}
+
+SearchAnswer Refused(SearchResult result, PathList* path) {
+    if (path) path->Clear();
+    SearchAnswer answer;
+    answer.Result = result;
+    return answer;
+}
+
+}  // namespace
+
+SearchAnswer SearchAsOptions(TrailgridArea* area, const trailgrid::Query& q, const SearchOptions& options,
+                             OptimalContext& context, PathList* path) {
+    if (!area) return Refused(SearchResult::RefusedEndpoints, path);
+    if (options.MaxRecords < 1 || options.AgentSize != 1) return Refused(SearchResult::RefusedOptions, path);
+    const std::int32_t side = area->Side;
+    const bool closest = options.ClosestIfUnreachable;
+    if (!InInnerArea(q.StartX, q.StartY, side)) return Refused(SearchResult::RefusedEndpoints, path);
+    if (closest ? !InArea(q.GoalX, q.GoalY, side) : !InInnerArea(q.GoalX, q.GoalY, side))
+        return Refused(SearchResult::RefusedEndpoints, path);
+    const AreaView view = ViewOf(area);
+    if (WallAt(view, q.StartX, q.StartY)) return Refused(SearchResult::NoPath, path);
+    try {
+        const bool goalFree = InInnerArea(q.GoalX, q.GoalY, side) && !WallAt(view, q.GoalX, q.GoalY);
+        if (!closest) {
+            if (!goalFree || InDifferentRegions(area, q.StartX, q.StartY, q.GoalX, q.GoalY))
+                return Refused(SearchResult::NoPath, path);
+            return SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
+        }
+        const RegionLabels* labels = FreshLabels(area);
+        if (!labels) {
+            SearchAnswer answer;
+            if (goalFree) {
+                answer = SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
+                if (answer.Result != SearchResult::NoPath) return answer;
+            }
+            const std::vector<PathPoint> cells = NearestCellsByFlood(view, q.StartX, q.StartY, q.GoalX, q.GoalY);
+            return SearchToNearest(view, q, cells, options, context, path, answer.Records);
+        }
+        const std::uint32_t region = RegionOfCell(*labels, q.StartX, q.StartY);
+        if (goalFree && RegionOfCell(*labels, q.GoalX, q.GoalY) == region)
+            return SearchTo(view, q, q.GoalX, q.GoalY, options, context, path);
+        const std::vector<PathPoint> cells = NearestCellsByRings(*labels, view, region, q.GoalX, q.GoalY);
+        return SearchToNearest(view, q, cells, options, context, path, 0);
+    } catch (const std::bad_alloc&) {
+        return Refused(SearchResult::OutOfMemory, path);
+    }
+}
