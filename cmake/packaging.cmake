@@ -3,6 +3,7 @@
 #   libtrailgrid-dev  headers, CMake package, .pc        (component development)
 #   trailgrid-tools   trailgrid-bench                    (component runner)
 #   pathdemo          the demo                           (component demo)
+#   python3-trailgrid the Python module                  (component python)
 # Dependencies on other packages come from dpkg-shlibdeps. scripts/package
 # configures with TRAILGRID_PACKAGING, which adds the files Debian wants in
 # each package; a plain install never sees them.
@@ -13,6 +14,9 @@ if(TARGET trailgrid-bench)
 endif()
 if(TARGET pathdemo)
   list(APPEND trailgrid_packages demo:pathdemo)
+endif()
+if(TARGET trailgrid_python)
+  list(APPEND trailgrid_packages python:python3-trailgrid)
 endif()
 
 if(TRAILGRID_PACKAGING)
@@ -101,5 +105,20 @@ set(CPACK_COMPONENT_DEMO_DEPENDS libraries)
 set(CPACK_DEBIAN_DEMO_DESCRIPTION "interactive demo of the trailgrid path finding library
 pathdemo draws a maze, lets walls be painted and erased with the mouse,
 and shows the paths that trailgrid's searches find between two cells.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_COMPONENT_PYTHON_DEPENDS libraries)
+# NB: the extension is built for one interpreter's ABI, the one it was
+# configured with.
+math(EXPR python_next_minor "${Python_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), \
+python3 (<< ${Python_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-matplotlib")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "path finding on numpy grids with trailgrid (Python 3)
+The Python module trailgrid searches paths on 2-D numpy arrays of walls,
+in the arrays' own (row, column) coordinates: shortest octile paths under
+either corner rule, jump point search and A*, and batches of queries on
+every core with the GIL released. trailgrid.dask spreads a batch over a
+Dask cluster; trailgrid.plot draws maps and paths with matplotlib.")
 
 include(CPack)

@@ -26,5 +26,7 @@ ensure_packages() {
 }
 
 # What every build needs; jq and gnuplot-nox for the test of scripts/bench's
-# report.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev jq gnuplot-nox)
+# report; pybind11-dev, python3-dev and python3-numpy for the Python module,
+# python3-pytest, python3-distributed and python3-matplotlib for its tests.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev jq gnuplot-nox
+    pybind11-dev python3-dev python3-numpy python3-pytest python3-dask python3-distributed python3-matplotlib)

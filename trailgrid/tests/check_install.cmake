@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix, then builds and runs a program
 # outside the tree against it, through the CMake package and through
 # pkg-config, each as C++17 and as C++20. A plain install must hold the
-# library's files only; the demo and the runner come by component.
+# library's files only; the demo, the runner and the Python module come by
+# component.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} RESULT_VARIABLE rc)
@@ -95,5 +96,21 @@ if(DEMO AND NOT EXISTS ${WORK_DIR}/demo/bin/pathdemo)
 endif()
 if(RUNNER AND NOT EXISTS ${WORK_DIR}/runner/bin/trailgrid-bench)
   message(FATAL_ERROR "the runner component lacks bin/trailgrid-bench")
+endif()
+# The Python module, by its component, beside the libraries it loads.
+if(PYTHON)
+  foreach(component IN ITEMS libraries python)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/python
+      --component ${component} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "cmake --install --component ${component} failed")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${WORK_DIR}/python/${PYTHON_DIR} ${PYTHON} -c
+    "import numpy, trailgrid; print('python ok', trailgrid.Area(numpy.zeros((3, 3), bool)).optimal((0, 0), (2, 2)).found)"
+    WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "python ok True")
+    message(FATAL_ERROR "the installed Python module failed: ${out}${err}")
+  endif()
 endif()
 message(STATUS "installed package works")

@@ -1,11 +1,12 @@
 # Configures the source tree as a machine with only cmake, ninja and a
-# compiler would, by hiding GoogleTest, Qt 6 and Google Benchmark from
-# find_package. The build must then hold the library alone, say once what it
+# compiler would, by hiding GoogleTest, Qt 6, Google Benchmark, Python and
+# pybind11 from find_package. The build must then hold the library alone, say once what it
 # skipped and which Debian packages bring it back, and install the library's
 # files; with TRAILGRID_REQUIRE_ALL the same configuration must fail.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Python=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON)
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
   -DCMAKE_BUILD_TYPE=Release ${hidden}
@@ -13,7 +14,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the library-only configuration failed: ${out}${err}")
 endif()
-set(notice "trailgrid: building without the tests (GoogleTest not found), pathdemo (Qt 6 Widgets not found), the benchmarks and trailgrid-bench (Google Benchmark not found). To build them too: apt-get install libgtest-dev qt6-base-dev libbenchmark-dev, then configure again.")
+set(notice "trailgrid: building without the tests (GoogleTest not found), pathdemo (Qt 6 Widgets not found), the benchmarks and trailgrid-bench (Google Benchmark not found), the Python module (python3-dev or pybind11-dev not found). To build them too: apt-get install libgtest-dev qt6-base-dev libbenchmark-dev python3-dev pybind11-dev, then configure again.")
 string(FIND "${err}" "${notice}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the configuration does not say what it skipped; it said: ${err}")
@@ -29,7 +30,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the library-only build failed: ${out}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target help OUTPUT_VARIABLE targets)
-foreach(part IN ITEMS pathdemo trailgrid-bench trailgrid_internal trailgrid_test_support gtest)
+foreach(part IN ITEMS pathdemo trailgrid-bench trailgrid_internal trailgrid_test_support gtest trailgrid_python)
   if(targets MATCHES "(^|\n)${part}[:\n]")
     message(FATAL_ERROR "the library-only build has the target ${part}")
   endif()

@@ -1,0 +1,87 @@
+// Distance and flow fields as methods of Area: one array each, in the
+// array's own shape.
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "binding.h"
+
+namespace trailgrid_python {
+
+namespace {
+
+// The sources as the library's cells: a (row, col) pair or an (N, 2) array
+// of them, each inside the shape.
+std::vector<PathPoint> SourcesArgument(const Area& area, py::handle value) {
+    py::array_t<std::int64_t> cells;
+    try {
+        cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(value);
+    } catch (const py::error_already_set&) {
+        cells = py::array_t<std::int64_t>();
+    }
+    if (!cells || !(cells.ndim() == 1 ? cells.shape(0) == 2 : cells.ndim() == 2 && cells.shape(1) == 2))
+        throw py::type_error("sources: expected a (row, col) pair or an (N, 2) array of them");
+    const py::ssize_t count = cells.ndim() == 1 ? 1 : cells.shape(0);
+    if (count == 0) throw py::value_error("sources: expected one source or more, got none");
+    std::vector<PathPoint> sources;
+    sources.reserve(static_cast<std::size_t>(count));
+    const std::int64_t* data = cells.data();
+    for (py::ssize_t i = 0; i < count; ++i) {
+        const std::int64_t row = data[2 * i];
+        const std::int64_t col = data[2 * i + 1];
+        if (row < 0 || col < 0 || row >= area.Rows() || col >= area.Cols())
+            throw py::value_error("sources: (" + std::to_string(row) + ", " + std::to_string(col) +
+                                  ") is outside the shape (" + std::to_string(area.Rows()) + ", " +
+                                  std::to_string(area.Cols()) + ")");
+        sources.push_back(PathPoint{static_cast<std::int32_t>(col) + area.Offset(),
+                                    static_cast<std::int32_t>(row) + area.Offset()});
+    }
+    return sources;
+}
+
+}  // namespace
+
+void BindFields(py::module_& module) {
+    auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
+    area.def(
+        "field",
+        [](Area& a, py::handle sourcesValue, py::handle rule, double maxDistance, bool flow) -> py::object {
+            const std::vector<PathPoint> sources = SourcesArgument(a, sourcesValue);
+            if (std::isnan(maxDistance) || maxDistance < 0)
+                throw py::value_error("max_distance: expected 0 or more, got " +
+                                      std::string(py::str(py::float_(maxDistance))));
+            trailgrid::SearchOptions options = OptionsArgument(rule, false, 1);
+            trailgrid::FieldBounds bounds;
+            bounds.MaxDistance = maxDistance;
+            bounds.X = a.Offset();
+            bounds.Y = a.Offset();
+            bounds.Width = static_cast<std::int32_t>(a.Cols());
+            bounds.Height = static_cast<std::int32_t>(a.Rows());
+            py::array_t<double> distances({static_cast<py::ssize_t>(a.Rows()), static_cast<py::ssize_t>(a.Cols())});
+            py::array_t<std::uint8_t> directions;
+            if (flow)
+                directions = py::array_t<std::uint8_t>(
+                    {static_cast<py::ssize_t>(a.Rows()), static_cast<py::ssize_t>(a.Cols())});
+            const trailgrid::SearchAnswer answer =
+                a.OwnSearcher().Field(sources.data(), sources.size(), options, bounds, distances.mutable_data(),
+                                      flow ? directions.mutable_data() : nullptr,
+                                      static_cast<std::size_t>(a.Rows() * a.Cols()));
+            // NB: pybind11 raises MemoryError for std::bad_alloc.
+            if (answer.Result == trailgrid::SearchResult::OutOfMemory) throw std::bad_alloc();
+            if (answer.Result != trailgrid::SearchResult::Found && answer.Result != trailgrid::SearchResult::NoPath)
+                throw std::runtime_error("trailgrid: the field was refused (" +
+                                         std::to_string(static_cast<int>(answer.Result)) + ")");
+            if (!flow) return py::object(std::move(distances));
+            return py::make_tuple(distances, directions);
+        },
+        py::arg("sources"), py::kw_only(), py::arg("rule") = "corner",
+        py::arg("max_distance") = std::numeric_limits<double>::infinity(), py::arg("flow") = false,
+        "The exact octile distance from every cell to its nearest source (inf: a wall, or no way within "
+        "max_distance), as an array of the area's shape; with flow, also a uint8 array of first steps "
+        "towards it: 0 east (col + 1), 1 south-east, 2 south (row + 1), 3 south-west, 4 west, 5 north-west, "
+        "6 north, 7 north-east, 8 a source, 255 none. sources: a (row, col) pair or an (N, 2) array; those "
+        "on walls are left out.");
+}
+
+}  // namespace trailgrid_python
