@@ -669,8 +669,8 @@ void Session::BulkEdit(const Call& call) {
     const bool refused = place && (!area || call.noBits || bytesPerRow < rowBytes || tooLarge);
     if (place && !refused) {
         if (height > 0 && width > 0) {
-            if (height - 1 > (LargestBitmap - rowBytes) / std::max<std::int64_t>(bytesPerRow, 1)) return;
-            bits.resize(static_cast<std::size_t>((height - 1) * bytesPerRow + rowBytes));
+            if (extent > LargestBitmap) return;
+            bits.resize(static_cast<std::size_t>(extent));
         }
         CellSource source(call.seed);
         for (std::uint8_t& b : bits) b = source.Next() < call.density ? source.Next() : 0;

@@ -30,3 +30,6 @@ ensure_packages() {
 # python3-pytest, python3-distributed and python3-matplotlib for its tests.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev jq gnuplot-nox
     pybind11-dev python3-dev python3-numpy python3-pytest python3-dask python3-distributed python3-matplotlib)
+
+# What the demo alone needs.
+DEMO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev)
