@@ -34,6 +34,8 @@ const char* const UsageText =
     "                          scenario files' rule)\n"
     "  --agent-size K          the optimal searches move a K x K agent [1..32] (default 1),\n"
     "                          their paths checked for that size; the exports stay at 1\n"
+    "  --tables                the optimal searches jump by the area's jump tables; the\n"
+    "                          table's build and the repair of random wall edits are timed\n"
     "  --threads N             also run each search's queries through batches on N threads\n"
     "                          (0: every core the process may run on) and on one thread,\n"
     "                          and report queries per second and the efficiency\n"
@@ -98,6 +100,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                                             "--seed", "--search", "--rule", "--agent-size", "--threads",
                                             "--json", "--csv", "--terrain", "--write-costs", "--query", "--goals",
                                             "--budget"};
+        if (name == "--tables") {
+            if (value) return fail("--tables takes no value");
+            options.Tables = true;
+            continue;
+        }
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             return fail("unknown option " + Quote(name));
         }

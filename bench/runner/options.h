@@ -25,6 +25,7 @@ struct Options {
     std::vector<SearchKind> Searches{AllSearches.begin(), AllSearches.end()};
     trailgrid::CornerRule Rule = trailgrid::CornerRule::Corner;  // of the optimal searches
     std::int32_t AgentSize = 1;  // cells per side of the optimal searches' agent
+    bool Tables = false;  // the optimal searches read jump tables
     // Also measure the searches through batches on this many threads (0:
     // every core the process may run on) against one thread.
     std::optional<std::int64_t> Threads;

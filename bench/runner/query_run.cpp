@@ -84,7 +84,7 @@ AgentCheck::AgentCheck(const Grid& cells, std::int32_t size)
     : Size(size), Positions(AgentPositions(cells, size)), Regions(Positions) {}
 
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick, const AgentCheck* agent) {
+                                           const std::function<void()>& tick, const AgentCheck* agent, bool tables) {
     using Clock = std::chrono::steady_clock;
     trailgrid::Searcher searcher(workload.Area.Handle(), rule);
     trailgrid::SearchOptions options;
@@ -93,6 +93,7 @@ std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind 
     options.AgentSize = agent ? agent->Size : 1;
     const std::int32_t last = workload.Area.Side() - 1 - options.AgentSize;
     const auto inside = [last](std::int32_t x, std::int32_t y) { return x >= 1 && y >= 1 && x <= last && y <= last; };
+    options.UseJumpTables = tables;
     PathList list;
     std::vector<PathPoint> points;
     std::vector<QueryResult> results;

@@ -50,9 +50,11 @@ struct AgentCheck {
 // The same for an optimal search [kind], through one Searcher under rule,
 // for the agent of agent [none: size 1]; each answer's reported length must
 // also be its path's. An endpoint whose agent would leave the inner cells
-// is rightly refused.
+// is rightly refused. With tables, the searches jump by the area's jump
+// tables.
 std::vector<QueryResult> RunOptimalQueries(const Workload& workload, SearchKind kind, trailgrid::CornerRule rule,
-                                           const std::function<void()>& tick, const AgentCheck* agent = nullptr);
+                                           const std::function<void()>& tick, const AgentCheck* agent = nullptr,
+                                           bool tables = false);
 
 // The same for a weighted search [kind]: the reported length must be the
 // path's terrain cost, and the first sample answers are also compared with

@@ -4,12 +4,14 @@
 #define TRAILGRID_BENCH_REPORT_H
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "query_run.h"
 #include "summary.h"
+#include "table_upkeep.h"
 #include "thread_scaling.h"
 #include "workload.h"
 
@@ -19,6 +21,8 @@ struct SearchRun {
     std::int32_t AgentSize;      // cells per side of the agent its paths move
     std::vector<QueryResult> Results;  // Results[i] answers the workload's query i
     SearchSummary Summary;
+    bool Tables = false;  // jumped by the jump tables
+    std::optional<TableUpkeep> Upkeep;
 };
 
 void WriteTable(std::ostream& out, const Workload& workload, const std::vector<SearchRun>& runs);

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ std::string Text(std::string_view text) {
 }
 
 std::string Optional(const std::optional<double>& value) { return value ? Format("%.4f", *value) : "null"; }
+
+// The share-th quantile [0..1] of values, by nearest rank; 0 for none.
+double Quantile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[rank];
+}
 
 }  // namespace
 
@@ -54,6 +63,12 @@ void WriteJson(std::ostream& out, const Workload& workload, const std::vector<Se
                                                         : "null");
         if (s.OptimalLength) out << ", \"shorter\": " << s.Shorter << ", \"longer\": " << s.Longer;
         out << ", \"optimal_mismatch\": " << (s.OptimalMismatch ? std::to_string(*s.OptimalMismatch) : "null");
+        out << ", \"tables\": " << (runs[i].Tables ? "true" : "false");
+        if (const std::optional<TableUpkeep>& upkeep = runs[i].Upkeep) {
+            out << ", \"table_build_us\": " << Format("%.3f", upkeep->BuildUs) << ", \"edits\": " << upkeep->EditUs.size()
+                << ", \"edit_median_us\": " << Format("%.3f", Quantile(upkeep->EditUs, 0.5))
+                << ", \"edit_p99_us\": " << Format("%.3f", Quantile(upkeep->EditUs, 0.99));
+        }
         out << ", \"agent_size\": " << runs[i].AgentSize;
         if (IsWeighted(s.Search)) {
             out << ", \"weighted_cost\": " << Format("%.4f", s.WeightedCost)

@@ -102,11 +102,13 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
             const bool ruled = IsOptimal(kind) || IsAnyAngle(kind) || IsWeighted(kind);
             const trailgrid::CornerRule rule = ruled ? options.Rule : trailgrid::CornerRule::Corner;
             std::int64_t weightedMismatch = 0;
+            const bool tables = IsOptimal(kind) && options.Tables;
             auto results = kind == SearchKind::AnyAngle   ? RunAnyAngleQueries(*workload, tick)
                            : kind == SearchKind::Smoothed ? RunSmoothedQueries(*workload, rule, tick)
                            : IsWeighted(kind)
                                ? RunWeightedQueries(*workload, kind, rule, WeightedSample, weightedMismatch, tick)
-                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, agent ? &*agent : nullptr)
+                           : IsOptimal(kind) ? RunOptimalQueries(*workload, kind, rule, tick, agent ? &*agent : nullptr,
+                                                                 tables)
                                              : RunQueries(*workload, kind, LibrarySearch(kind), tick);
             const std::int32_t size = IsOptimal(kind) ? options.AgentSize : 1;
             SearchSummary summary = Summarize(kind, size > 1 ? unsized : workload->Queries, results);
@@ -118,7 +120,8 @@ int RunBench(const Options& options, std::ostream& out, std::ostream& err, bool 
                     summary.OptimalMismatch.reset();
                 }
             }
-            runs.push_back(SearchRun{kind, rule, size, std::move(results), summary});
+            runs.push_back(SearchRun{kind, rule, size, std::move(results), summary, tables, std::nullopt});
+            if (tables) runs.back().Upkeep = MeasureTableUpkeep(*workload, rule, options.Seed);
         }
     }
 

@@ -35,6 +35,11 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(strict->Searches, (std::vector<SearchKind>{SearchKind::Optimal, SearchKind::OptimalFull}));
     EXPECT_EQ(strict->Rule, trailgrid::CornerRule::Strict);
 
+    EXPECT_FALSE(strict->Tables) << "scans by default";
+    const auto tables = ParseOptions({"--maze", "32", "--tables"}, error);
+    ASSERT_TRUE(tables) << error;
+    EXPECT_TRUE(tables->Tables);
+
     const auto threads = ParseOptions({"--maze", "8", "--threads=0"}, error);
     ASSERT_TRUE(threads) << error;
     EXPECT_EQ(threads->Threads, 0) << "0: every core";
@@ -80,6 +85,7 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         {{"a.map", "--threads", "-1"}, "--threads takes a whole number from 0 to 4096, not \"-1\"",
          "negative threads"},
         {{"a.map", "--fast"}, "unknown option \"--fast\"", "unknown option"},
+        {{"a.map", "--tables=yes"}, "--tables takes no value", "a value for a flag"},
         {{"a.map", "--query", "paths"}, "--query takes closest, nearest, field or budget, not \"paths\"",
          "unknown query"},
         {{"a.map", "--query", "nearest", "--goals", "0"},

@@ -140,6 +140,27 @@ TEST_F(RunnerTest, StrictOptimalSearchesMatchTheScenario) {
     }
 }
 
+// --tables runs the optimal searches by jump tables, with the same answers,
+// and adds the table's build and the edits' repairs to the JSON.
+TEST_F(RunnerTest, TablesAddTheirUpkeep) {
+    Write(dir_ / "tiny.map", TinyMap);
+    Write(dir_ / "tiny.map.scen",
+          "version 1\n"
+          "0\tmaps/tiny/tiny.map\t6\t4\t0\t0\t5\t3\t8\n"
+          "1\tmaps/tiny/tiny.map\t6\t4\t0\t3\t5\t0\t8\n");
+    const ProgramRun run = Start((dir_ / "tiny.map").string() + " --search optimal --rule strict --tables --json " +
+                                 (dir_ / "r.json").string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string json = Read(dir_ / "r.json");
+    const std::size_t at = json.find(R"({"search": "optimal", "rule": "strict", )");
+    ASSERT_NE(at, std::string::npos) << json;
+    const std::string result = json.substr(at, json.find('}', at) - at);
+    EXPECT_NE(result.find(R"("solved": 2,)"), std::string::npos) << result;
+    EXPECT_NE(result.find(R"("optimal_mismatch": 0, "tables": true, "table_build_us": )"), std::string::npos) << result;
+    EXPECT_NE(result.find(R"(, "edits": 500, "edit_median_us": )"), std::string::npos) << result;
+    EXPECT_NE(result.find(R"(, "edit_p99_us": )"), std::string::npos) << result;
+}
+
 // --threads adds the batches' throughput to the table and the JSON, and
 // their answers agree with the one-by-one ones.
 TEST_F(RunnerTest, ThreadsAddTheBatchesThroughput) {

@@ -163,6 +163,15 @@ struct SearchOptions {
     // docs/queries.md.
     bool ClosestIfUnreachable = false;
     std::int32_t AgentSize = 1;  // cells per side of the agent [1 .. 32]
+    // Jump by the area's jump tables instead of scanning its walls: the same
+    // answers (result, length, path, records), faster where corridors are
+    // wide. The area makes the rule's table at the first search that asks
+    // (16 bytes per cell), repairs it at each wall or bulk edit and frees it
+    // with the area. Areas of sides above 16384, tables that memory cannot
+    // hold, and tables whose diagonal jumps are too short to pay (dense
+    // random walls) are searched by scans, as are agents wider than one
+    // cell. See docs/jump-tables.md.
+    bool UseJumpTables = false;
 };
 
 // What a search answered, with what it found besides the path.
@@ -331,7 +340,7 @@ public:
 private:
     struct State;
     SearchResult Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path, double* length,
-                         std::int32_t agentSize = 1);
+                         std::int32_t agentSize = 1, bool tables = false);
     SearchAnswer FindAsOptions(const Query& query, const SearchOptions& options, PathList* path);
     SearchResult Weighted(const Query& query, const SearchOptions& options, PathList* path, double* length);
     State* state_;

@@ -8,6 +8,7 @@
 #include "area/message.h"
 #include "area/region_labels.h"
 #include "area/terrain_costs.h"
+#include "tables/jump_tables.h"
 #include "trailgrid/hash.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct AreaRegistry {
             DeleteLabels(area);
             DeleteTerrain(area);
             DeleteFitMaps(area);
+            DeleteJumpTables(area);
             std::free(area->Storage);
             delete area;
         }
@@ -114,6 +116,7 @@ extern "C" TRAILGRID_API AreaHandle DeleteArea(AreaHandle area) {
     DeleteLabels(area);
     DeleteTerrain(area);
     DeleteFitMaps(area);
+    DeleteJumpTables(area);
     std::free(area->Storage);
     delete area;
     registry.Current = successor;
@@ -130,6 +133,7 @@ extern "C" TRAILGRID_API void AddWall(std::int32_t x, std::int32_t y, AreaHandle
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
     FollowFitMaps(area, x, y);
+    FollowTableEdit(area, x, y, wasWall);
 }
 
 namespace {
@@ -160,6 +164,7 @@ extern "C" TRAILGRID_API std::int32_t DeleteWall(std::int32_t x, std::int32_t y,
     area->Edits.fetch_add(1, std::memory_order_release);
     FollowWallEdit(area, x, y, wasWall);
     FollowFitMaps(area, x, y);
+    FollowTableEdit(area, x, y, wasWall);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "area/area_view.h"
 #include "trailgrid/trailgrid.h"
 
+struct JumpTables;
 struct RegionLabels;
 struct TerrainCosts;
 struct FitMaps;
@@ -35,6 +36,9 @@ struct TrailgridArea {
     // The maps of the agent sizes searched so far (fit_maps.h), made and
     // freed the same way.
     std::atomic<FitMaps*> Fits;
+    // The jump tables of the table search (tables/jump_tables.h), kept the
+    // same way.
+    std::atomic<JumpTables*> Tables;
 };
 
 // Makes area the registry's current record: the one DeleteArea(0) returns

@@ -9,6 +9,7 @@
 #include "area/fit_maps.h"
 #include "base/line_word.h"
 #include "base/wide_code.h"
+#include "tables/jump_tables.h"
 #include "trailgrid/maps.h"
 
 namespace {
@@ -253,6 +254,7 @@ EditResult Fill(AreaHandle area, std::int32_t x, std::int32_t y, std::int64_t wi
     if (placed.Result == EditResult::Outside) return placed.Result;
     FillCells(*area, placed.Inner, wall);
     CountBulkEdit(*area, placed.Inner);
+    FollowTableBulkEdit(area, placed.Inner.X0, placed.Inner.Y0, placed.Inner.X1, placed.Inner.Y1);
     return placed.Result;
 }
 
@@ -288,6 +290,7 @@ EditResult PlaceWalls(AreaHandle area, std::int32_t x, std::int32_t y, const std
     }
     MatchColumns(*area, inner);
     CountBulkEdit(*area, inner);
+    FollowTableBulkEdit(area, inner.X0, inner.Y0, inner.X1, inner.Y1);
     return placed.Result;
 }
 

@@ -15,6 +15,7 @@
 #include "path/leg_cells.h"
 #include "path/read_back.h"
 #include "scan/block_scan.h"
+#include "tables/jump_tables.h"
 
 using trailgrid::SearchResult;
 
@@ -115,7 +116,10 @@ template <class Cost>
 // The steps a diagonal jump may take while its f rises, at the least.
 constexpr std::int32_t MinimumSlack = 8;
 
-template <bool Strict, class Cost>
+// Tabled: the jumps read the area's jump table (tables/jump_tables.h)
+// instead of scanning its bitmaps; every jump stops where the scan's would,
+// so the records, the path and its length are the same.
+template <bool Strict, class Cost, bool Tabled = false>
 struct Search {
     const AreaView& Area;
     // NB: the whole context, not its scratch and table apart: one pointer
@@ -124,6 +128,7 @@ struct Search {
     std::int32_t GoalX;
     std::int32_t GoalY;
     Scale<Cost> Costs;
+    const TableEntry* Table = nullptr;  // when Tabled
     Cost StartEstimate = 0;
     // NB: on open maps a quarter to a third of the diagonal steps lie past the
     // f of the goal, out where the diagonal heads away from it. So once its
@@ -179,15 +184,30 @@ struct Search {
     // The jumps along row y [starting at row] from x, and along column x
     // [starting at column] from y, by step: the position of the jump point
     // or 0.
+    [[gnu::always_inline]] TableEntry EntryAt(std::int32_t x, std::int32_t y, int d) const {
+        return Table[(static_cast<std::int64_t>(y) * Area.Side + x) * 8 + d];
+    }
+
+    // The straight jump by the table from p along a line, by step: the
+    // goal when it lies on the stretch, else the jump point or 0.
+    [[gnu::always_inline]] static std::int32_t TableJump(TableEntry e, std::int32_t p, std::int32_t step,
+                                                         std::int32_t goal) {
+        const std::int32_t q = p + step * EntrySteps(e);
+        if (goal >= 0 && (goal - p) * step > 0 && (q - goal) * step >= 0) return goal;
+        return EntryAtPoint(e) ? q : 0;
+    }
+
     [[gnu::always_inline]] std::int32_t AlongRow(const std::uint8_t* row, std::int32_t x, std::int32_t y,
                                                  std::int32_t step) const {
         const std::int32_t goal = y == GoalY ? GoalX : -1;
+        if constexpr (Tabled) return TableJump(EntryAt(x, y, step > 0 ? 0 : 4), x, step, goal);
         return step > 0 ? JumpUp<Strict>(row, Area.BytesPerRow, x, goal)
                         : JumpDown<Strict>(row, Area.BytesPerRow, x, goal);
     }
     [[gnu::always_inline]] std::int32_t AlongColumn(const std::uint8_t* column, std::int32_t x, std::int32_t y,
                                                     std::int32_t step) const {
         const std::int32_t goal = x == GoalX ? GoalY : -1;
+        if constexpr (Tabled) return TableJump(EntryAt(x, y, step > 0 ? 2 : 6), y, step, goal);
         return step > 0 ? JumpUp<Strict>(column, Area.BytesPerRow, y, goal)
                         : JumpDown<Strict>(column, Area.BytesPerRow, y, goal);
     }
@@ -213,6 +233,7 @@ struct Search {
     [[gnu::always_inline]] Stop JumpDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
                                              std::int32_t& rowJump, std::int32_t& columnJump,
                                              std::int32_t& budget) const {
+        if constexpr (Tabled) return TableDiagonal(x, y, dx, dy, rowJump, columnJump, budget);
         const std::int64_t rowStep = dy * Area.BytesPerRow;
         const std::int64_t columnStep = dx * Area.BytesPerRow;
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
@@ -233,6 +254,38 @@ struct Search {
             }
             rowJump = AlongRow(row, x, y, dx);
             columnJump = AlongColumn(column, x, y, dy);
+            if (rowJump != 0 || columnJump != 0) return Stop::Passing;
+        }
+    }
+
+    // The same by the table: an entry takes the jump to its stop at once,
+    // unless the budget runs out first or the jump meets the goal's row or
+    // column, where the goal may end a straight jump; there it stops to test
+    // the cell as the scan would.
+    [[gnu::always_inline]] Stop TableDiagonal(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+                                              std::int32_t& rowJump, std::int32_t& columnJump,
+                                              std::int32_t& budget) const {
+        const int d = dx > 0 ? (dy > 0 ? 1 : 7) : (dy > 0 ? 3 : 5);
+        for (;;) {
+            const TableEntry e = EntryAt(x, y, d);
+            const std::int32_t k = EntrySteps(e);
+            std::int32_t s = std::min(k, budget + 1);
+            const std::int32_t toColumn = (GoalX - x) * dx;
+            const std::int32_t toRow = (GoalY - y) * dy;
+            if (toColumn > 0) s = std::min(s, toColumn);
+            if (toRow > 0) s = std::min(s, toRow);
+            if (s == k && !EntryAtPoint(e)) return Stop::Refused;
+            x += s * dx;
+            y += s * dy;
+            budget -= s;
+            if (x == GoalX && y == GoalY) return Stop::AtPoint;
+            if (budget < 0) return Stop::AtPoint;
+            if constexpr (!Strict) {
+                if (s == k && ((Wall(x - dx, y) && !Wall(x - dx, y + dy)) || (Wall(x, y - dy) && !Wall(x + dx, y - dy))))
+                    return Stop::AtPoint;
+            }
+            rowJump = AlongRow(nullptr, x, y, dx);
+            columnJump = AlongColumn(nullptr, x, y, dy);
             if (rowJump != 0 || columnJump != 0) return Stop::Passing;
         }
     }
@@ -381,8 +434,8 @@ struct Search {
 // out; none when no path leads there. Bounded, it stops (stopped set) before
 // the next record once more than limit records exist. NB: a compile-time
 // switch, so that the unbounded search keeps its loop as it was.
-template <bool Bounded, bool Strict, class Cost>
-[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost>& search,
+template <bool Bounded, bool Strict, class Cost, bool Tabled>
+[[gnu::always_inline]] inline std::optional<std::uint32_t> ExpandUntilGoal(Search<Strict, Cost, Tabled>& search,
                                                                            [[maybe_unused]] std::size_t limit,
                                                                            [[maybe_unused]] bool& stopped) {
     OptimalScratch<Cost>& context = search.Scratch();
@@ -497,11 +550,12 @@ std::uint32_t ChainStart(const OptimalScratch<Cost>& context, std::uint32_t end)
 
 // Searches from the nearest of starts [count 1 or more, free inner cells];
 // source, when given, receives the index in starts of the path's start.
-template <bool Bounded, bool Strict, class Cost>
+template <bool Bounded, bool Strict, class Cost, bool Tabled = false>
 SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t count, std::int32_t goalX,
                   std::int32_t goalY, OptimalContext& whole, PathList* path, bool everyCell, double* length,
-                  const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
-    Search<Strict, Cost> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{})};
+                  const OptimalBounds* bounds, PathPoint* reached, std::size_t* source,
+                  const TableEntry* table = nullptr) {
+    Search<Strict, Cost, Tabled> search{area, whole, goalX, goalY, ScaleFor(area.Side, Cost{}), table};
     OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
@@ -538,7 +592,8 @@ template <bool Bounded>
 SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, const PathPoint* starts,
                            std::size_t count, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
                            PathList* path, bool everyCell, double* length, std::int64_t* records,
-                           const OptimalBounds* bounds, PathPoint* reached, std::size_t* source) {
+                           const OptimalBounds* bounds, PathPoint* reached, std::size_t* source,
+                           const TableEntry* table = nullptr) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
@@ -552,6 +607,11 @@ SearchResult FindUnderRule(const AreaView& area, trailgrid::CornerRule rule, con
     try {
         const auto find = [&](auto cost) {
             using Cost = decltype(cost);
+            if (table)
+                return strict ? Find<Bounded, true, Cost, true>(area, starts, count, goalX, goalY, context, path,
+                                                                everyCell, length, bounds, reached, source, table)
+                              : Find<Bounded, false, Cost, true>(area, starts, count, goalX, goalY, context, path,
+                                                                 everyCell, length, bounds, reached, source, table);
             return strict ? Find<Bounded, true, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
                                                       length, bounds, reached, source)
                           : Find<Bounded, false, Cost>(area, starts, count, goalX, goalY, context, path, everyCell,
@@ -611,10 +671,11 @@ std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSl
 
 SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                              std::int32_t startY, std::int32_t goalX, std::int32_t goalY, OptimalContext& context,
-                             PathList* path, bool everyCell, double* length, std::int64_t* records) {
+                             PathList* path, bool everyCell, double* length, std::int64_t* records,
+                             const TableEntry* table) {
     const PathPoint start{startX, startY};
     return FindUnderRule<false>(area, rule, &start, 1, goalX, goalY, context, path, everyCell, length, records,
-                                nullptr, nullptr, nullptr);
+                                nullptr, nullptr, nullptr, table);
 }
 
 SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,

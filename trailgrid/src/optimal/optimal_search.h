@@ -10,6 +10,7 @@
 
 #include "area/area_view.h"
 #include "optimal/optimal_context.h"
+#include "tables/jump_tables.h"
 #include "trailgrid/searcher.h"
 #include "trailgrid/trailgrid.h"
 
@@ -23,10 +24,12 @@
 // octile cost (0 unless Found), and records the records made. The path is
 // of least octile length exactly: costs are 64-bit fixed point on areas of
 // side 1024 or less, 128-bit above.
+// table, when given, is the area's fresh jump table under rule: the jumps
+// read it instead of scanning, with the same records, path and length.
 trailgrid::SearchResult FindOptimalPath(const AreaView& area, trailgrid::CornerRule rule, std::int32_t startX,
                               std::int32_t startY, std::int32_t goalX, std::int32_t goalY,
                               OptimalContext& context, PathList* path, bool everyCell, double* length,
-                              std::int64_t* records);
+                              std::int64_t* records, const TableEntry* table = nullptr);
 
 // What bounds a search beyond FindOptimalPath's.
 struct OptimalBounds {

@@ -8,6 +8,7 @@
 #include "optimal/optimal_search.h"
 #include "area/terrain_costs.h"
 #include "weighted/weighted_search.h"
+#include "tables/jump_tables.h"
 
 using trailgrid::CornerRule;
 using trailgrid::Query;
@@ -84,7 +85,7 @@ SearchResult RunClassicSearch(SearchKind kind, TrailgridArea* area, const Query&
 
 SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query& q, CornerRule rule,
                               OptimalContext& context, PathList* path, double* length, std::int64_t& records,
-                              std::int32_t agentSize) {
+                              std::int32_t agentSize, bool tables) {
     records = 0;
     if (length) *length = 0;
     if (!area) return Refuse(path);
@@ -100,8 +101,9 @@ SearchResult RunOptimalSearch(SearchKind kind, TrailgridArea* area, const Query&
         if (path) path->Clear();
         return SearchResult::NoPath;
     }
+    const TableEntry* table = tables && agentSize == 1 ? SearchTable(area, rule) : nullptr;
     return FindOptimalPath(sized.View, rule, q.StartX, q.StartY, q.GoalX, q.GoalY, context, path,
-                           kind == SearchKind::OptimalCells, length, &records);
+                           kind == SearchKind::OptimalCells, length, &records, table);
 }
 
 SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailgrid::SearchOptions& options,

@@ -26,11 +26,15 @@ trailgrid::SearchResult RunClassicSearch(trailgrid::SearchKind kind, TrailgridAr
 
 // Optimal or OptimalCells under rule for agents of agentSize cells a side
 // (agents/agent_area.h), on context; records receives the records made (0
-// when refused).
+// when refused). With tables (agents of one cell only), the search reads
+// the area's jump table of the rule, made or rebuilt first when it is
+// stale, and scans as without when the table cannot be had or does not
+// pay: the answers are the same.
 trailgrid::SearchResult RunOptimalSearch(trailgrid::SearchKind kind, TrailgridArea* area,
                                          const trailgrid::Query& query, trailgrid::CornerRule rule,
                                          OptimalContext& context, PathList* path, double* length,
-                                         std::int64_t& records, std::int32_t agentSize = 1);
+                                         std::int64_t& records, std::int32_t agentSize = 1,
+                                         bool tables = false);
 
 // The weighted search of options.Terrain [not Ignored] under options.Rule,
 // on context; records receives the records made (0 when refused). Where

@@ -35,7 +35,7 @@ struct SearcherState {
 };
 
 SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, const Query& query, PathList* path,
-                       double* length, std::int32_t agentSize = 1) {
+                       double* length, std::int32_t agentSize = 1, bool tables = false) {
     if (length) *length = 0;
     if (!state) {
         if (path) path->Clear();
@@ -56,7 +56,7 @@ SearchResult RunSearch(SearcherState* state, SearchKind kind, CornerRule rule, c
     if (kind == SearchKind::Optimal || kind == SearchKind::OptimalCells) {
         state->Classic.Clear();
         return RunOptimalSearch(kind, state->Area, query, rule, state->Optimal, path, length,
-                                state->OptimalRecords, agentSize);
+                                state->OptimalRecords, agentSize, tables);
     }
     state->OptimalRecords = -1;
     return RunClassicSearch(kind, state->Area, query, state->Classic, path, LabelCheck::Ask);
@@ -191,7 +191,7 @@ SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, Pa
     if (options.ClosestIfUnreachable || options.MaxRecords != SearchOptions::NoRecordLimit)
         return FindAsOptions(query, options, path);
     const SearchKind kind = options.EveryCell ? SearchKind::OptimalCells : SearchKind::Optimal;
-    answer.Result = Watched(kind, options.Rule, query, path, &answer.Length, options.AgentSize);
+    answer.Result = Watched(kind, options.Rule, query, path, &answer.Length, options.AgentSize, options.UseJumpTables);
     answer.Records = LastRecords();
     if (answer.Result == SearchResult::Found) answer.Reached = PathPoint{query.GoalX, query.GoalY};
     return answer;
@@ -244,10 +244,10 @@ SearchAnswer Searcher::FindFromNearest(const PathPoint* starts, std::size_t coun
 }
 
 SearchResult Searcher::Watched(SearchKind kind, CornerRule rule, const Query& query, PathList* path,
-                               double* length, std::int32_t agentSize) {
-    if (!state_ || !state_->Area) return RunSearch(state_, kind, rule, query, path, length, agentSize);
+                               double* length, std::int32_t agentSize, bool tables) {
+    if (!state_ || !state_->Area) return RunSearch(state_, kind, rule, query, path, length, agentSize, tables);
     const EditWatch watch(*state_->Area);
-    const SearchResult result = RunSearch(state_, kind, rule, query, path, length, agentSize);
+    const SearchResult result = RunSearch(state_, kind, rule, query, path, length, agentSize, tables);
     if (!watch.Edited()) return result;
     if (path) path->Clear();
     if (length) *length = 0;
