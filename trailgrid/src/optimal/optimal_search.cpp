@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/octile_distance.h"
+#include "base/sqrt2_wide.h"
 #include "base/step_rule.h"
 #include "base/wide_code.h"
 #include "path/leg_cells.h"
@@ -66,30 +67,6 @@ Scale<std::uint64_t> NarrowScale(std::int32_t side) {
     const int k = 62 - 2 * SideBits(side);
     return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k, 31};
 }
-
-// floor(sqrt 2 x 2^126), and the check that it is: its square is at most
-// 2^253 and the next number's is more.
-constexpr WideCost Sqrt2Wide = WideCost{0x5a827999fcef3242u} << 64 | WideCost{0x2cbec4d9baa55f4fu};
-
-struct Square256 {
-    WideCost High;
-    WideCost Low;
-};
-
-constexpr Square256 SquareOf(WideCost v) {
-    const auto hi = static_cast<std::uint64_t>(v >> 64);
-    const auto lo = static_cast<std::uint64_t>(v);
-    const WideCost middle = WideCost{hi} * lo;  // counted twice: at 2^65
-    Square256 r{WideCost{hi} * hi, WideCost{lo} * lo};
-    const WideCost middleLow = middle << 65;
-    r.Low += middleLow;
-    if (r.Low < middleLow) ++r.High;
-    r.High += middle >> 63;
-    return r;
-}
-
-constexpr bool AtMost2To253(Square256 v) { return v.High < (WideCost{1} << 125) || (v.High == (WideCost{1} << 125) && v.Low == 0); }
-static_assert(AtMost2To253(SquareOf(Sqrt2Wide)) && !AtMost2To253(SquareOf(Sqrt2Wide + 1)));
 
 // D = floor(2^k sqrt 2), since floor(floor(x 2^126) / 2^j) = floor(x 2^(126 - j)).
 // Depth keeps 30 bits of the largest costs.

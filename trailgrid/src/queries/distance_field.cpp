@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/sqrt2_wide.h"
+
 
 namespace {
 
@@ -19,28 +21,42 @@ constexpr std::uint8_t Expanded = 0x10;
 constexpr std::int32_t StepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-// NB: lengths are fixed point, a straight step 2^k and a diagonal one
-// round(2^k sqrt 2), k as large as a side^2-step path allows: one integer
-// compare orders two ways, exactly on sides up to 1024 (two octile lengths
-// of such paths differ by more than the rounding can move them), and
-// within side^4 / 2^62 beyond, where 64 bits keep a cell's length at 8
-// bytes. Each cell also keeps its diagonal steps, from which its length is
-// read back exactly.
+// NB: lengths are fixed point, a straight step S = 2^k and a diagonal one D
+// within 1 of 2^k sqrt 2, so that one integer compare orders two ways
+// exactly, by the argument at the optimal search's scales (a least way has
+// fewer than side^2 steps, and 2^k >= 4 side^4 keeps the rounding of D
+// below the least gap between two such lengths): 64 bits up to side 1024,
+// 128 bits beyond, as the optimal search does. Each cell also keeps its
+// diagonal steps, from which its length is read back exactly.
+using WideKey = WideCost;
+
+template <class Key>
 struct Scale {
-    std::uint64_t Straight;
-    std::uint64_t Diagonal;
+    Key Straight;
+    Key Diagonal;
     int Bits;  // Straight is 2^Bits
 };
 
-Scale ScaleFor(std::int32_t side) {
-    const int bits = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1)));
-    const int k = 62 - 2 * bits;
-    return Scale{std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+constexpr std::int32_t NarrowSides = 1024;
+
+int SideBits(std::int32_t side) { return static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1))); }
+
+Scale<std::uint64_t> NarrowScale(std::int32_t side) {
+    const int k = 62 - 2 * SideBits(side);
+    return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+}
+
+// k = 4 bits + 2 (at most 66 for the largest field side), so side^2 steps
+// cost below 2^100.
+Scale<WideKey> WideScale(std::int32_t side) {
+    const int k = 4 * SideBits(side) + 2;
+    return {WideKey{1} << k, Sqrt2Wide >> (126 - k), k};
 }
 
 // The octile length of a way of fixed-point length key with diagonal steps.
-double Length(const Scale& scale, std::uint64_t key, std::uint32_t diagonal) {
-    const std::uint64_t straight = (key - diagonal * scale.Diagonal) >> scale.Bits;
+template <class Key>
+double Length(const Scale<Key>& scale, Key key, std::uint32_t diagonal) {
+    const auto straight = static_cast<std::uint64_t>((key - diagonal * scale.Diagonal) >> scale.Bits);
     return static_cast<double>(straight) + static_cast<double>(diagonal) * std::sqrt(2.0);
 }
 
@@ -108,23 +124,38 @@ constexpr MoveTable MovesUnder(bool strict) {
 const MoveTable CornerMoves = MovesUnder(false);
 const MoveTable StrictMoves = MovesUnder(true);
 
+// a where take, else b, without a branch: compilers turn a ?: of two
+// loaded values back into one.
+template <class T>
+[[gnu::always_inline]] inline T Pick(bool take, T a, T b) {
+    const T mask = static_cast<T>(T{0} - static_cast<T>(take));
+    return static_cast<T>(b ^ ((a ^ b) & mask));
+}
+
+template <class Key>
+std::vector<Key>& KeysOf(FieldScratch& scratch) {
+    if constexpr (sizeof(Key) == 8) return scratch.Keys;
+    else return scratch.WideKeys;
+}
+
 // The bucket of a way: the whole part of its length. NB: a step costs at
 // least 1, so no cell improves another of its own bucket: a bucket's cells
 // are final when it is taken, in any order (Dial's buckets of the least
-// step's width), and a step leads at most two buckets on, so four rotate.
+// step's width), and a step leads one or two buckets on, so four rotate.
 // NB: a side is a power of two but for areas made with a warning, whose
 // cells' rows are found by division.
-template <bool PowerOfTwo>
-void Spread(const AreaView& area, const MoveTable& table, const Scale& scale, std::uint64_t farthest,
+template <class Key, bool PowerOfTwo>
+void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scale, Key farthest,
             FieldScratch& scratch, std::int64_t& records) {
     const std::int64_t side = area.Side;
     const int shift = std::countr_zero(static_cast<std::uint32_t>(side));
-    std::uint64_t* keys = scratch.Keys.data();
+    Key* keys = KeysOf<Key>(scratch).data();
     std::uint32_t* diagonals = scratch.Diagonals.data();
     std::uint8_t* flow = scratch.Flow.data();
     std::vector<std::uint32_t>* buckets = scratch.Buckets;
     std::vector<std::uint32_t>& touched = scratch.Touched;
-    const std::uint64_t cost[2] = {scale.Straight, scale.Diagonal};
+    const Key unreached = ~Key{0};
+    const Key cost[2] = {scale.Straight, scale.Diagonal};
     std::uint64_t at = 0;
     for (;;) {
         std::vector<std::uint32_t>& bucket = buckets[at & 3];
@@ -134,9 +165,9 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale& scale, st
             continue;
         }
         for (const std::uint32_t cell : bucket) {
-            const std::uint64_t here = keys[cell];
+            const Key here = keys[cell];
             // Improved into a nearer bucket since, or a second entry.
-            if ((here >> scale.Bits) != at || (flow[cell] & Expanded)) continue;
+            if (static_cast<std::uint64_t>(here >> scale.Bits) != at || (flow[cell] & Expanded)) continue;
             flow[cell] |= Expanded;
             ++records;
             const auto x = static_cast<std::int32_t>(PowerOfTwo ? cell & (side - 1) : cell % side);
@@ -146,17 +177,90 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale& scale, st
             for (unsigned moves = table.Moves[back][Around(area, x, y)]; moves != 0; moves &= moves - 1) {
                 const int d = std::countr_zero(moves);
                 const auto next = static_cast<std::uint32_t>(cell + StepY[d] * side + StepX[d]);
-                const std::uint64_t way = here + cost[d & 1];
-                const std::uint64_t held = keys[next];
+                const Key way = here + cost[d & 1];
+                const Key held = keys[next];
                 if (way >= held || way > farthest) continue;
-                if (held == Unreached) touched.push_back(next);
+                if (held == unreached) touched.push_back(next);
                 keys[next] = way;
                 diagonals[next] = diagonal + static_cast<std::uint32_t>(d & 1);
                 flow[next] = static_cast<std::uint8_t>((d + 4) & 7);  // back the way it came
-                buckets[(way >> scale.Bits) & 3].push_back(next);
+                buckets[static_cast<std::uint64_t>(way >> scale.Bits) & 3].push_back(next);
             }
         }
         bucket.clear();
+    }
+}
+
+template <class Key>
+void FillWith(const AreaView& area, const Scale<Key>& scale, trailgrid::CornerRule rule, const PathPoint* sources,
+              std::size_t count, double maxDistance, const FieldRectangle& rectangle, FieldScratch& scratch,
+              double* distances, std::uint8_t* flow, std::int64_t& records) {
+    const Key unreached = ~Key{0};
+    const auto cells = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side);
+    std::vector<Key>& keys = KeysOf<Key>(scratch);
+    // NB: the cells the last field reached are reset, not the whole area,
+    // unless the area's side changed.
+    if (keys.size() != cells) {
+        // The lengths of the other width are of no more use.
+        if constexpr (sizeof(Key) == 8) std::vector<WideKey>().swap(scratch.WideKeys);
+        else std::vector<std::uint64_t>().swap(scratch.Keys);
+        keys.assign(cells, unreached);
+        scratch.Diagonals.assign(cells, 0);
+        scratch.Flow.assign(cells, trailgrid::FlowNone);
+    } else {
+        for (const std::uint32_t cell : scratch.Touched) {
+            keys[cell] = unreached;
+            scratch.Flow[cell] = trailgrid::FlowNone;
+        }
+    }
+    scratch.Touched.clear();
+    for (std::vector<std::uint32_t>& bucket : scratch.Buckets) bucket.clear();
+    std::vector<std::uint32_t>& first = scratch.Buckets[0];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>(sources[i].Y) * static_cast<std::size_t>(area.Side) +
+                               static_cast<std::size_t>(sources[i].X);
+        if (keys[at] == 0) continue;
+        scratch.Touched.push_back(static_cast<std::uint32_t>(at));
+        keys[at] = 0;
+        scratch.Diagonals[at] = 0;
+        scratch.Flow[at] = trailgrid::FlowSource;
+        first.push_back(static_cast<std::uint32_t>(at));
+    }
+    // NB: the spread goes a step past the radius in fixed point, and the
+    // exact lengths decide below, so that rounding neither adds nor drops
+    // a cell at the radius. Every cell within it has its cheapest way
+    // within it, flow included.
+    const Key limit = (unreached - 1) / scale.Straight - 1;  // below 2^64 at either width
+    const double whole = std::floor(maxDistance + 2);
+    Key farthest = unreached - 1;
+    if (whole < static_cast<double>(limit))
+        farthest = static_cast<Key>(static_cast<std::uint64_t>(whole)) * scale.Straight;
+    const MoveTable& moves = rule == trailgrid::CornerRule::Strict ? StrictMoves : CornerMoves;
+    if (std::has_single_bit(static_cast<std::uint32_t>(area.Side)))
+        Spread<Key, true>(area, moves, scale, farthest, scratch, records);
+    else
+        Spread<Key, false>(area, moves, scale, farthest, scratch, records);
+    const auto farBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+    const Key* key = keys.data();
+    const std::uint32_t* diagonals = scratch.Diagonals.data();
+    const std::uint8_t* held = scratch.Flow.data();
+    for (std::int32_t row = 0; row < rectangle.Height; ++row) {
+        const std::size_t from = static_cast<std::size_t>(rectangle.Y + row) * static_cast<std::size_t>(area.Side) +
+                                 static_cast<std::size_t>(rectangle.X);
+        const std::size_t to = static_cast<std::size_t>(row) * static_cast<std::size_t>(rectangle.Width);
+        for (std::int32_t column = 0; column < rectangle.Width; ++column) {
+            const std::size_t cell = from + static_cast<std::size_t>(column);
+            // NB: the length of an unreached cell is computed and dropped,
+            // so that the loop does not branch on it.
+            const double length = Length(scale, key[cell], diagonals[cell]);
+            const bool reached = (key[cell] != unreached) & (length <= maxDistance);
+            if (distances)
+                distances[to + static_cast<std::size_t>(column)] =
+                    std::bit_cast<double>(Pick(reached, std::bit_cast<std::uint64_t>(length), farBits));
+            if (flow)
+                flow[to + static_cast<std::size_t>(column)] =
+                    Pick(reached, static_cast<std::uint8_t>(held[cell] & ~Expanded), trailgrid::FlowNone);
+        }
     }
 }
 
@@ -166,59 +270,10 @@ void FillField(const AreaView& area, trailgrid::CornerRule rule, const PathPoint
                double maxDistance, const FieldRectangle& rectangle, FieldScratch& scratch, double* distances,
                std::uint8_t* flow, std::int64_t& records) {
     records = 0;
-    const Scale scale = ScaleFor(area.Side);
-    const auto cells = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side);
-    for (std::vector<std::uint32_t>& bucket : scratch.Buckets) bucket.clear();
-    // NB: the cells the last field reached are reset, not the whole area,
-    // unless the area's side changed.
-    if (scratch.Keys.size() != cells) {
-        scratch.Keys.assign(cells, Unreached);
-        scratch.Diagonals.assign(cells, 0);
-        scratch.Flow.assign(cells, trailgrid::FlowNone);
-    } else {
-        for (const std::uint32_t cell : scratch.Touched) {
-            scratch.Keys[cell] = Unreached;
-            scratch.Flow[cell] = trailgrid::FlowNone;
-        }
-    }
-    scratch.Touched.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(sources[i].Y) * static_cast<std::size_t>(area.Side) +
-                               static_cast<std::size_t>(sources[i].X);
-        if (scratch.Keys[at] == 0) continue;
-        scratch.Touched.push_back(static_cast<std::uint32_t>(at));
-        scratch.Keys[at] = 0;
-        scratch.Diagonals[at] = 0;
-        scratch.Flow[at] = trailgrid::FlowSource;
-        scratch.Buckets[0].push_back(static_cast<std::uint32_t>(at));
-    }
-    // NB: the spread goes a step past the radius in fixed point, and the
-    // exact lengths decide below, so that rounding neither adds nor drops
-    // a cell at the radius. Every cell within it has its cheapest way
-    // within it, flow included.
-    const double scaled = std::ldexp(maxDistance + 2, scale.Bits);
-    const std::uint64_t farthest = scaled >= 0x1p63 ? Unreached - 1 : static_cast<std::uint64_t>(scaled);
-    const MoveTable& moves = rule == trailgrid::CornerRule::Strict ? StrictMoves : CornerMoves;
-    if (std::has_single_bit(static_cast<std::uint32_t>(area.Side)))
-        Spread<true>(area, moves, scale, farthest, scratch, records);
+    if (area.Side <= NarrowSides)
+        FillWith(area, NarrowScale(area.Side), rule, sources, count, maxDistance, rectangle, scratch, distances,
+                 flow, records);
     else
-        Spread<false>(area, moves, scale, farthest, scratch, records);
-    const double far = std::numeric_limits<double>::infinity();
-    for (std::int32_t row = 0; row < rectangle.Height; ++row) {
-        const std::size_t from = static_cast<std::size_t>(rectangle.Y + row) * static_cast<std::size_t>(area.Side) +
-                                 static_cast<std::size_t>(rectangle.X);
-        const std::size_t to = static_cast<std::size_t>(row) * static_cast<std::size_t>(rectangle.Width);
-        for (std::int32_t column = 0; column < rectangle.Width; ++column) {
-            const std::size_t cell = from + static_cast<std::size_t>(column);
-            const std::uint64_t key = scratch.Keys[cell];
-            const double length = key == Unreached ? far : Length(scale, key, scratch.Diagonals[cell]);
-            const bool reached = key != Unreached && length <= maxDistance;
-            if (distances) distances[to + static_cast<std::size_t>(column)] = reached ? length : far;
-            if (flow) {
-                const std::uint8_t f = scratch.Flow[cell];
-                flow[to + static_cast<std::size_t>(column)] =
-                    reached ? static_cast<std::uint8_t>(f & ~Expanded) : trailgrid::FlowNone;
-            }
-        }
-    }
+        FillWith(area, WideScale(area.Side), rule, sources, count, maxDistance, rectangle, scratch, distances, flow,
+                 records);
 }

@@ -245,6 +245,28 @@ TEST(Field, MatchesTheReferenceOnMazesAndAMap) {
     }
 }
 
+// Above side 1024 lengths are kept in 128 bits: random walls in a far
+// corner of a side-2048 area, joined to a source across the area by a
+// corridor, so that lengths pass 2000 and the cells' numbers 2^21.
+TEST(Field, MatchesTheReferenceAboveSide1024) {
+    constexpr std::int32_t side = 2048;
+    Grid grid(side, side, true);
+    const Grid window = RandomWalls(256, 0.3, 2048);
+    for (std::int32_t y = 1; y < 255; ++y)
+        for (std::int32_t x = 1; x < 255; ++x) grid.Set(1780 + x, 1780 + y, window.Wall(x, y));
+    for (std::int32_t x = 1; x < 1900; ++x) grid.Set(x, 1, false);
+    for (std::int32_t y = 1; y < 1900; ++y) grid.Set(1899, y, false);
+    const OwnedArea area(grid);
+    trailgrid::Searcher searcher(area.Handle());
+    const std::vector<PathPoint> sources{{1, 1}, {1900, 1900}};
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        const Field field = MakeField(searcher, side, sources, rule);
+        ASSERT_EQ(field.Answer.Result, SearchResult::Found) << RuleName(rule);
+        CheckField(grid, rule, sources, std::numeric_limits<double>::infinity(), field.Distances, field.Flow,
+                   std::string("side 2048, ") + RuleName(rule));
+    }
+}
+
 TEST(Field, BadInputGetsAClearAnswer) {
     const OwnedArea area(16);
     trailgrid::Searcher searcher(area.Handle());
