@@ -372,7 +372,8 @@ TRAILGRID_API std::size_t SearchBatch(AreaHandle area, const Query* queries, std
 
 // SearchBatch for the optimal family as options ask (Searcher::Find per
 // query, options.EveryCell choosing the kind): the same threads, results
-// and return value.
+// and return value. Budgets and closest cells included: a Partial or
+// BudgetExceeded answer's path ends at the cell Find reports as Reached.
 TRAILGRID_API std::size_t FindBatch(AreaHandle area, const Query* queries, std::size_t count,
                                     const SearchOptions& options, std::size_t threads, BatchResults& results);
 
