@@ -306,12 +306,13 @@ public:
     // buffer holds [at least Width x Height, else BufferTooSmall]. sources:
     // count 1 or more inner cells [else RefusedEndpoints]; those on walls
     // are left out, and when none is left the answer is NoPath with every
-    // cell unreached. The other options must keep their defaults [else
-    // RefusedOptions]. Found otherwise, with Records the cells settled.
-    // Distances are exact on areas of side 1024 or less, and within
-    // side^4 / 2^62 of the least beyond (64-bit fixed point; Optimal's
-    // lengths are exact there too). Memory: 13 bytes per cell of the area,
-    // kept for the next field.
+    // cell unreached. With an AgentSize above 1 the cells are the agent's
+    // positions (its top-left cell; sources must keep the agent inside the
+    // border ring), and the walls the positions where it does not fit. The
+    // other options must keep their defaults [else RefusedOptions]. Found
+    // otherwise, with Records the cells settled. Distances are exact, as
+    // Optimal's lengths are. Memory: 13 bytes per cell of the area (21 on
+    // sides above 1024), kept for the next field.
     SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
                        const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 

@@ -1,5 +1,7 @@
 #include "queries/field_call.h"
 
+#include "area/fit_maps.h"
+
 #include <cmath>
 #include <new>
 #include <vector>
@@ -16,11 +18,13 @@ SearchAnswer Answered(SearchResult result) {
     return answer;
 }
 
-// Whether options other than the rule keep their defaults.
-bool OnlyTheRule(const SearchOptions& options) {
+// Whether options other than the rule and the agent size keep their
+// defaults, and the size is one there are maps of.
+bool OnlyTheRuleAndSize(const SearchOptions& options) {
     const SearchOptions defaults;
     return options.EveryCell == defaults.EveryCell && options.MaxRecords == defaults.MaxRecords &&
-           options.ClosestIfUnreachable == defaults.ClosestIfUnreachable && options.AgentSize == defaults.AgentSize;
+           options.ClosestIfUnreachable == defaults.ClosestIfUnreachable && options.AgentSize >= 1 &&
+           options.AgentSize <= LargestAgentSize;
 }
 
 }  // namespace
@@ -37,17 +41,25 @@ SearchAnswer MakeField(TrailgridArea* area, const PathPoint* sources, std::size_
                                  rectangle.Height > 0 &&
                                  std::int64_t{rectangle.X} + rectangle.Width <= side &&
                                  std::int64_t{rectangle.Y} + rectangle.Height <= side;
-    if (!OnlyTheRule(options) || !rectangleInside || !(bounds.MaxDistance >= 0) || (!distances && !flow))
+    if (!OnlyTheRuleAndSize(options) || !rectangleInside || !(bounds.MaxDistance >= 0) || (!distances && !flow))
         return Answered(SearchResult::RefusedOptions);
     if (capacity < static_cast<std::size_t>(rectangle.Width) * static_cast<std::size_t>(rectangle.Height))
         return Answered(SearchResult::BufferTooSmall);
     if (!sources || count == 0) return Answered(SearchResult::RefusedEndpoints);
     for (std::size_t i = 0; i < count; ++i)
-        if (!InInnerArea(sources[i].X, sources[i].Y, side)) return Answered(SearchResult::RefusedEndpoints);
+        if (!AgentInInnerArea(sources[i].X, sources[i].Y, options.AgentSize, side))
+            return Answered(SearchResult::RefusedEndpoints);
     // NB: beyond this side the cells' numbers would pass 32 bits; the
     // 13 bytes per cell of such an area are past any memory anyway.
     if (side > LargestFieldSide) return Answered(SearchResult::OutOfMemory);
-    const AreaView view = ViewOf(area);
+    // NB: a field of agents wider than one cell is the size-one field on
+    // the size's fit map, whose walls are the positions they do not fit.
+    AreaView view = ViewOf(area);
+    if (options.AgentSize > 1) {
+        const FitMap* map = FitMapOf(area, options.AgentSize);
+        if (!map) return Answered(SearchResult::OutOfMemory);
+        view = ViewOf(*map, side, area->BytesPerRow);
+    }
     try {
         std::vector<PathPoint> free;
         for (std::size_t i = 0; i < count; ++i)

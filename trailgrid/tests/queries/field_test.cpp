@@ -3,6 +3,7 @@
 // radius, the rectangle and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/agent_fit.h"
 #include "checks/grid.h"
 #include "checks/owned_map.h"
 #include "checks/owned_area.h"
@@ -18,6 +20,7 @@
 #include "checks/step_rule.h"
 #include "maze_generator.h"
 #include "queries/query_checks.h"
+#include "support/agent_costs.h"
 #include "support/octile_costs.h"
 #include "support/random_area.h"
 #include "trailgrid/searcher.h"
@@ -267,6 +270,86 @@ TEST(Field, MatchesTheReferenceAboveSide1024) {
     }
 }
 
+// Agents wider than one cell: every position's distance is the agent
+// reference's, every flow step one the agent may take and one step's cost
+// down; two sources give the nearer one's distance.
+TEST(Field, AgentsWiderThanOneCellMatchTheirReference) {
+    struct Case {
+        std::int32_t Size;
+        double Walls;
+        std::uint32_t Seed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 0.1, 31, "size 2, few walls"},
+        {2, 0.25, 32, "size 2, many walls"},
+        {3, 0.08, 33, "size 3, few walls"},
+        {5, 0.04, 34, "size 5, a few walls"},
+    };
+    constexpr std::int32_t side = 64;
+    for (const Case& c : cases) {
+        const Grid grid = RandomWalls(side, c.Walls, c.Seed);
+        const OwnedArea area(grid);
+        trailgrid::Searcher searcher(area.Handle());
+        // The first positions where the agent fits from two points on.
+        std::vector<PathPoint> sources;
+        for (const PathPoint from : {PathPoint{3, 3}, PathPoint{40, 30}}) {
+            PathPoint at = from;
+            while (!AgentFits(grid, c.Size, at.X, at.Y)) at.X = at.X + 1 < side - 1 - c.Size ? at.X + 1 : 1, at.Y += at.X == 1;
+            sources.push_back(at);
+        }
+        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+            const std::string where = std::string(c.why) + ", " + RuleName(rule);
+            SearchOptions options;
+            options.Rule = rule;
+            options.AgentSize = c.Size;
+            const std::size_t cells = static_cast<std::size_t>(side) * side;
+            std::vector<double> distances(cells, -1);
+            std::vector<std::uint8_t> flow(cells, 77);
+            const SearchAnswer answer = searcher.Field(sources.data(), sources.size(), options, FieldBounds{},
+                                                       distances.data(), flow.data(), cells);
+            ASSERT_EQ(answer.Result, SearchResult::Found) << where;
+            const OctileCosts first = CheapestAgentCosts(grid, c.Size, sources[0], StepRule(rule));
+            const OctileCosts second = CheapestAgentCosts(grid, c.Size, sources[1], StepRule(rule));
+            int faults = 0;
+            for (std::int32_t y = 0; y < side && faults < 5; ++y)
+                for (std::int32_t x = 0; x < side && faults < 5; ++x) {
+                    const std::size_t at = grid.Index(x, y);
+                    const std::string cell = where + " at " + PointText(PathPoint{x, y});
+                    double expected = std::numeric_limits<double>::infinity();
+                    if (first.Reached[at]) expected = OctileLength(first.Cost[at]);
+                    if (second.Reached[at]) expected = std::min(expected, OctileLength(second.Cost[at]));
+                    if (distances[at] != expected) {
+                        ADD_FAILURE() << cell << " distance " << distances[at] << ", reference " << expected;
+                        ++faults;
+                        continue;
+                    }
+                    if (expected == std::numeric_limits<double>::infinity()) {
+                        if (flow[at] != trailgrid::FlowNone) ADD_FAILURE() << cell << " unreached, flow " << int{flow[at]}, ++faults;
+                        continue;
+                    }
+                    if (expected == 0) {
+                        if (flow[at] != trailgrid::FlowSource) ADD_FAILURE() << cell << " a source, flow " << int{flow[at]}, ++faults;
+                        continue;
+                    }
+                    const int d = flow[at];
+                    if (d > 7 || !AgentStepAllowed(grid, c.Size, x, y, StepX[d], StepY[d], StepRule(rule))) {
+                        ADD_FAILURE() << cell << " flow " << d << " is no step of the agent";
+                        ++faults;
+                        continue;
+                    }
+                    const double before = distances[grid.Index(x + StepX[d], y + StepY[d])];
+                    if (before + (d % 2 == 1 ? std::sqrt(2.0) : 1.0) - expected > 1e-9 ||
+                        expected - before - (d % 2 == 1 ? std::sqrt(2.0) : 1.0) > 1e-9) {
+                        ADD_FAILURE() << cell << " flow " << d << " leaves a cheapest path";
+                        ++faults;
+                    }
+                }
+            if (HasFailure()) return;
+        }
+    }
+}
+
 TEST(Field, BadInputGetsAClearAnswer) {
     const OwnedArea area(16);
     trailgrid::Searcher searcher(area.Handle());
@@ -279,6 +362,14 @@ TEST(Field, BadInputGetsAClearAnswer) {
     cells.EveryCell = true;
     SearchOptions budget;
     budget.MaxRecords = 10;
+    SearchOptions noSize;
+    noSize.AgentSize = 0;
+    SearchOptions tooWide;
+    tooWide.AgentSize = 33;
+    SearchOptions three;
+    three.AgentSize = 3;
+    // A 3-cell agent at x = 13 would cover the ring's column 15.
+    const std::vector<PathPoint> nearTheRing{{3, 3}, {13, 5}};
     FieldBounds negative;
     negative.MaxDistance = -1;
     FieldBounds notANumber;
@@ -315,6 +406,11 @@ TEST(Field, BadInputGetsAClearAnswer) {
         {&one, 1, {}, {}, false, false, 256, SearchResult::RefusedOptions, "no buffer at all"},
         {&one, 1, cells, {}, true, false, 256, SearchResult::RefusedOptions, "EveryCell"},
         {&one, 1, budget, {}, true, false, 256, SearchResult::RefusedOptions, "a budget"},
+        {&one, 1, noSize, {}, true, false, 256, SearchResult::RefusedOptions, "an agent size of 0"},
+        {&one, 1, tooWide, {}, true, false, 256, SearchResult::RefusedOptions, "an agent size above 32"},
+        {&nearTheRing, 2, three, {}, true, false, 256, SearchResult::RefusedEndpoints,
+         "an agent that would cover the ring"},
+        {&one, 1, three, {}, true, false, 256, SearchResult::Found, "an agent of size 3"},
         {&one, 1, {}, negative, true, false, 256, SearchResult::RefusedOptions, "a negative radius"},
         {&one, 1, {}, notANumber, true, false, 256, SearchResult::RefusedOptions, "a radius not a number"},
         {&one, 1, {}, beyond, true, false, 256, SearchResult::RefusedOptions, "a rectangle past the side"},
