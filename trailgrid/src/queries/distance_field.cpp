@@ -24,40 +24,70 @@ constexpr std::int32_t StepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // NB: lengths are fixed point, a straight step S = 2^k and a diagonal one D
 // within 1 of 2^k sqrt 2, so that one integer compare orders two ways
 // exactly, by the argument at the optimal search's scales (a least way has
-// fewer than side^2 steps, and 2^k >= 4 side^4 keeps the rounding of D
-// below the least gap between two such lengths): 64 bits up to side 1024,
-// 128 bits beyond, as the optimal search does. Each cell also keeps its
-// diagonal steps, from which its length is read back exactly.
+// fewer than side^2 steps, and 2^k >= 4 side^4 keeps the error of D below
+// the least gap between two such lengths): 64 bits up to side 1024, 128
+// bits beyond, as the optimal search does. D is odd, so that a length
+// a S + b D alone tells its steps: b < 2^k is (a S + b D mod 2^k) / D
+// mod 2^k, and a follows. So a cell keeps 8 bytes (16 beyond side 1024)
+// and its flow byte, and the length is read back exactly as a + b sqrt 2.
 using WideKey = WideCost;
 
 template <class Key>
 struct Scale {
     Key Straight;
     Key Diagonal;
-    int Bits;  // Straight is 2^Bits
+    Key Inverse;  // of Diagonal, mod 2^Bits
+    int Bits;     // Straight is 2^Bits
 };
 
 constexpr std::int32_t NarrowSides = 1024;
 
 int SideBits(std::int32_t side) { return static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1))); }
 
+// The inverse of an odd d mod 2^bits: each Newton step doubles the bits
+// that are right, from the 3 of d itself.
+template <class Key>
+Key InverseOf(Key d, int bits) {
+    Key inverse = d;
+    for (int right = 3; right < 128; right *= 2) inverse *= Key{2} - d * inverse;
+    return inverse & ((Key{1} << bits) - 1);
+}
+
+template <class Key>
+Scale<Key> ScaleOf(int k, Key diagonal) {
+    return {Key{1} << k, diagonal, InverseOf(diagonal, k), k};
+}
+
+// The odd one of the two whole numbers next to 2^k sqrt 2, through a
+// double: it errs by no more than 1 and a thousandth.
 Scale<std::uint64_t> NarrowScale(std::int32_t side) {
     const int k = 62 - 2 * SideBits(side);
-    return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k};
+    const double exact = std::ldexp(std::sqrt(2.0), k);
+    auto d = static_cast<std::uint64_t>(std::llround(exact));
+    if (d % 2 == 0) d = static_cast<double>(d) < exact ? d + 1 : d - 1;
+    return ScaleOf(k, d);
 }
 
 // k = 4 bits + 2 (at most 66 for the largest field side), so side^2 steps
-// cost below 2^100.
+// cost below 2^100; D is floor or ceiling of 2^k sqrt 2, whichever is odd.
 Scale<WideKey> WideScale(std::int32_t side) {
     const int k = 4 * SideBits(side) + 2;
-    return {WideKey{1} << k, Sqrt2Wide >> (126 - k), k};
+    return ScaleOf(k, (Sqrt2Wide >> (126 - k)) | 1);
 }
 
-// The octile length of a way of fixed-point length key with diagonal steps.
+// The diagonal steps of a way of fixed-point length key.
 template <class Key>
-double Length(const Scale<Key>& scale, Key key, std::uint32_t diagonal) {
+[[gnu::always_inline]] inline Key DiagonalsOf(const Scale<Key>& scale, Key key) {
+    const Key mask = scale.Straight - 1;
+    return ((key & mask) * scale.Inverse) & mask;
+}
+
+// The octile length of a way of fixed-point length key.
+template <class Key>
+[[gnu::always_inline]] inline double Length(const Scale<Key>& scale, Key key) {
+    const Key diagonal = DiagonalsOf(scale, key);
     const auto straight = static_cast<std::uint64_t>((key - diagonal * scale.Diagonal) >> scale.Bits);
-    return static_cast<double>(straight) + static_cast<double>(diagonal) * std::sqrt(2.0);
+    return static_cast<double>(straight) + static_cast<double>(static_cast<std::uint64_t>(diagonal)) * std::sqrt(2.0);
 }
 
 // The walls of the 3 x 3 cells around (x, y) [an inner cell], nine bits:
@@ -150,7 +180,6 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scal
     const std::int64_t side = area.Side;
     const int shift = std::countr_zero(static_cast<std::uint32_t>(side));
     Key* keys = KeysOf<Key>(scratch).data();
-    std::uint32_t* diagonals = scratch.Diagonals.data();
     std::uint8_t* flow = scratch.Flow.data();
     std::vector<std::uint32_t>* buckets = scratch.Buckets;
     std::vector<std::uint32_t>& touched = scratch.Touched;
@@ -172,7 +201,6 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scal
             ++records;
             const auto x = static_cast<std::int32_t>(PowerOfTwo ? cell & (side - 1) : cell % side);
             const auto y = static_cast<std::int32_t>(PowerOfTwo ? cell >> shift : cell / side);
-            const std::uint32_t diagonal = diagonals[cell];
             const unsigned back = flow[cell] & 0xFu;
             for (unsigned moves = table.Moves[back][Around(area, x, y)]; moves != 0; moves &= moves - 1) {
                 const int d = std::countr_zero(moves);
@@ -182,7 +210,6 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scal
                 if (way >= held || way > farthest) continue;
                 if (held == unreached) touched.push_back(next);
                 keys[next] = way;
-                diagonals[next] = diagonal + static_cast<std::uint32_t>(d & 1);
                 flow[next] = static_cast<std::uint8_t>((d + 4) & 7);  // back the way it came
                 buckets[static_cast<std::uint64_t>(way >> scale.Bits) & 3].push_back(next);
             }
@@ -205,7 +232,6 @@ void FillWith(const AreaView& area, const Scale<Key>& scale, trailgrid::CornerRu
         if constexpr (sizeof(Key) == 8) std::vector<WideKey>().swap(scratch.WideKeys);
         else std::vector<std::uint64_t>().swap(scratch.Keys);
         keys.assign(cells, unreached);
-        scratch.Diagonals.assign(cells, 0);
         scratch.Flow.assign(cells, trailgrid::FlowNone);
     } else {
         for (const std::uint32_t cell : scratch.Touched) {
@@ -222,7 +248,6 @@ void FillWith(const AreaView& area, const Scale<Key>& scale, trailgrid::CornerRu
         if (keys[at] == 0) continue;
         scratch.Touched.push_back(static_cast<std::uint32_t>(at));
         keys[at] = 0;
-        scratch.Diagonals[at] = 0;
         scratch.Flow[at] = trailgrid::FlowSource;
         first.push_back(static_cast<std::uint32_t>(at));
     }
@@ -242,7 +267,6 @@ void FillWith(const AreaView& area, const Scale<Key>& scale, trailgrid::CornerRu
         Spread<Key, false>(area, moves, scale, farthest, scratch, records);
     const auto farBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
     const Key* key = keys.data();
-    const std::uint32_t* diagonals = scratch.Diagonals.data();
     const std::uint8_t* held = scratch.Flow.data();
     for (std::int32_t row = 0; row < rectangle.Height; ++row) {
         const std::size_t from = static_cast<std::size_t>(rectangle.Y + row) * static_cast<std::size_t>(area.Side) +
@@ -252,7 +276,7 @@ void FillWith(const AreaView& area, const Scale<Key>& scale, trailgrid::CornerRu
             const std::size_t cell = from + static_cast<std::size_t>(column);
             // NB: the length of an unreached cell is computed and dropped,
             // so that the loop does not branch on it.
-            const double length = Length(scale, key[cell], diagonals[cell]);
+            const double length = Length(scale, key[cell]);
             const bool reached = (key[cell] != unreached) & (length <= maxDistance);
             if (distances)
                 distances[to + static_cast<std::size_t>(column)] =

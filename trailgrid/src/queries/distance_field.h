@@ -18,11 +18,10 @@ constexpr std::int32_t LargestFieldSide = 65528;
 // with the largest area it served.
 struct FieldScratch {
     // Per cell: the fixed-point length of its shortest way known (all
-    // ones: none yet) and that way's diagonal steps; 128-bit lengths on
-    // sides above 1024, 64-bit ones up to it.
+    // ones: none yet), which also tells its steps; 128 bits on sides above
+    // 1024, 64 up to it.
     std::vector<std::uint64_t> Keys;
     __extension__ std::vector<unsigned __int128> WideKeys;
-    std::vector<std::uint32_t> Diagonals;
     std::vector<std::uint8_t> Flow;
     // The cells given a way, to be reset before the next field.
     std::vector<std::uint32_t> Touched;
