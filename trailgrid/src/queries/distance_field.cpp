@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/sqrt2_wide.h"
@@ -97,10 +98,14 @@ template <class Key>
 [[gnu::always_inline]] inline unsigned Around(const AreaView& area, std::int32_t x, std::int32_t y) {
     const std::uint8_t* row = area.RowBitmap + static_cast<std::int64_t>(y - 1) * area.BytesPerRow + ((x - 1) >> 3);
     const unsigned shift = 13 - static_cast<unsigned>((x - 1) & 7);
-    unsigned walls = 0;
-    for (int r = 0; r < 3; ++r, row += area.BytesPerRow)
-        walls = walls << 3 | (((static_cast<unsigned>(row[0]) << 8 | row[1]) >> shift) & 7u);
-    return walls;
+    const auto pair = [](const std::uint8_t* bytes) {
+        std::uint16_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap16(word);
+        return unsigned{word};
+    };
+    const std::int64_t stride = area.BytesPerRow;
+    return (pair(row) >> shift & 7u) << 6 | (pair(row + stride) >> shift & 7u) << 3 | (pair(row + 2 * stride) >> shift & 7u);
 }
 
 // The directions a cell needs to step in, by the walls around it and the
@@ -184,7 +189,13 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scal
     std::vector<std::uint32_t>* buckets = scratch.Buckets;
     std::vector<std::uint32_t>& touched = scratch.Touched;
     const Key unreached = ~Key{0};
-    const Key cost[2] = {scale.Straight, scale.Diagonal};
+    // Per direction: the step to the neighbour's number, and its cost.
+    std::int64_t stepTo[8];
+    Key cost[8];
+    for (int d = 0; d < 8; ++d) {
+        stepTo[d] = StepY[d] * side + StepX[d];
+        cost[d] = d & 1 ? scale.Diagonal : scale.Straight;
+    }
     std::uint64_t at = 0;
     for (;;) {
         std::vector<std::uint32_t>& bucket = buckets[at & 3];
@@ -204,8 +215,8 @@ void Spread(const AreaView& area, const MoveTable& table, const Scale<Key>& scal
             const unsigned back = flow[cell] & 0xFu;
             for (unsigned moves = table.Moves[back][Around(area, x, y)]; moves != 0; moves &= moves - 1) {
                 const int d = std::countr_zero(moves);
-                const auto next = static_cast<std::uint32_t>(cell + StepY[d] * side + StepX[d]);
-                const Key way = here + cost[d & 1];
+                const auto next = static_cast<std::uint32_t>(cell + stepTo[d]);
+                const Key way = here + cost[d];
                 const Key held = keys[next];
                 if (way >= held || way > farthest) continue;
                 if (held == unreached) touched.push_back(next);
