@@ -311,8 +311,8 @@ public:
     // border ring), and the walls the positions where it does not fit. The
     // other options must keep their defaults [else RefusedOptions]. Found
     // otherwise, with Records the cells settled. Distances are exact, as
-    // Optimal's lengths are. Memory: 13 bytes per cell of the area (21 on
-    // sides above 1024), kept for the next field.
+    // Optimal's lengths are. Memory: 9 bytes per cell of the area (17 on
+    // sides above 1024) and 4 per cell reached, kept for the next field.
     SearchAnswer Field(const PathPoint* sources, std::size_t count, const SearchOptions& options,
                        const FieldBounds& bounds, double* distances, std::uint8_t* flow, std::size_t capacity);
 
