@@ -541,9 +541,15 @@ SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t cou
     // NB: start i's record is the i-th of those made, unless a start
     // repeats an earlier one: records of starts name them through seeds.
     std::vector<std::size_t> seeds;
+    // NB: of up to RankedStarts starts, start i begins at cost i in the
+    // costs' lowest units, far below the least gap between two lengths
+    // (some 0.6 side^2 units at either scale), so that of equally near
+    // starts the first one's path is the cheapest.
+    const bool ranked = count <= RankedStarts;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t before = context.Records.size();
-        search.Reach(static_cast<std::uint32_t>(before), starts[i].X, starts[i].Y, 0, StartArrival);
+        search.Reach(static_cast<std::uint32_t>(before), starts[i].X, starts[i].Y, ranked ? static_cast<Cost>(i) : Cost{0},
+                     StartArrival);
         if (count > 1 && context.Records.size() > before) seeds.push_back(i);
         search.StartEstimate = std::min(search.StartEstimate, search.Estimate(starts[i].X, starts[i].Y));
     }

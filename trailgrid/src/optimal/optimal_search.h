@@ -54,7 +54,9 @@ trailgrid::SearchResult FindOptimalPathWithin(const AreaView& area, trailgrid::C
 // FindOptimalPathWithin from whichever of starts [count 1 or more, inner
 // cells; a wall among them: NoPath] is nearest to the goal: the path runs
 // from it, and source receives its index in starts (a start given twice:
-// the first). Of equally near starts, any one.
+// the first). Of equally near starts, the first when there are at most
+// RankedStarts starts, else any one.
+constexpr std::size_t RankedStarts = 64;
 trailgrid::SearchResult FindOptimalPathFromNearest(const AreaView& area, trailgrid::CornerRule rule,
                                                    const PathPoint* starts, std::size_t count, std::int32_t goalX,
                                                    std::int32_t goalY, OptimalContext& context, PathList* path,

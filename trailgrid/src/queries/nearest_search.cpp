@@ -63,14 +63,13 @@ bool Settled(TrailgridArea* area, PathPoint one, const PathPoint* many, std::siz
     return false;
 }
 
-// Turns the path around, end for end.
-void Reverse(PathList& path) {
+}  // namespace
+
+void TurnAround(PathList& path) {
     const std::vector<PathPoint> points(path.begin(), path.end());
     path.Clear();
     for (const PathPoint& p : points) path.Insert() = p;
 }
-
-}  // namespace
 
 SearchAnswer SearchNearestGoal(TrailgridArea* area, PathPoint start, const PathPoint* goals, std::size_t count,
                                const SearchOptions& options, OptimalContext& context, PathList* path) {
@@ -97,7 +96,7 @@ SearchAnswer SearchNearestGoal(TrailgridArea* area, PathPoint start, const PathP
                                                        options.EveryCell, &answer.Length, &answer.Records, bounds,
                                                        &end, &chosen);
             if (answer.Result == SearchResult::Found) {
-                if (path) Reverse(*path);
+                if (path) TurnAround(*path);
                 answer.Reached = candidates.Cells[chosen];
             }
         }

@@ -20,4 +20,7 @@ trailgrid::SearchAnswer SearchFromNearestStart(TrailgridArea* area, const PathPo
                                                PathPoint goal, const trailgrid::SearchOptions& options,
                                                OptimalContext& context, PathList* path);
 
+// Turns a path around, end for end. May throw std::bad_alloc.
+void TurnAround(PathList& path);
+
 #endif

@@ -7,6 +7,7 @@
 #include "area/region_labels.h"
 #include "optimal/optimal_search.h"
 #include "queries/closest_cell.h"
+#include "queries/nearest_search.h"
 
 using trailgrid::SearchAnswer;
 using trailgrid::SearchOptions;
@@ -32,32 +33,39 @@ SearchAnswer SearchTo(const AreaView& view, const trailgrid::Query& q, std::int3
 }
 
 // Partial: the cheapest path to one of cells [the nearest ones, by y then
-// x], the first of them on a tie.
+// x], the first of them on a tie. NB: one search for all of them, from the
+// cells to the start, whose first start wins a tie (every step may be
+// taken either way under either rule, so its path turned around is the
+// answer). A search stopped by the budget has reached no cell from the
+// start: it answers the start itself, the one cell it has a path to.
 SearchAnswer SearchToNearest(const AreaView& view, const trailgrid::Query& q, const std::vector<PathPoint>& cells,
                              const SearchOptions& options, OptimalContext& context, PathList* path,
                              std::int64_t spent) {
-    SearchAnswer best;
-    best.Result = SearchResult::NoPath;
-    std::int64_t records = spent;
-    PathList candidate;
-    PathList* into = path ? &candidate : nullptr;
-    for (const PathPoint& cell : cells) {
-        SearchAnswer answer = SearchTo(view, q, cell.X, cell.Y, options, context, into, records);
-        records = answer.Records;
-        if (answer.Result != SearchResult::Found) {
-            // The labels put the cell in the start's region, so only a
-            // budget or memory keeps the search from it.
-            best = answer;
-            if (path) std::swap(*path, candidate);
-            break;
+    SearchAnswer answer;
+    if (cells.size() == 1) {
+        answer = SearchTo(view, q, cells[0].X, cells[0].Y, options, context, path, spent);
+    } else {
+        const OptimalBounds bounds{options.MaxRecords - spent, false};
+        std::size_t chosen = 0;
+        PathPoint end{-1, -1};
+        answer.Result = FindOptimalPathFromNearest(view, options.Rule, cells.data(), cells.size(), q.StartX,
+                                                   q.StartY, context, path, options.EveryCell, &answer.Length,
+                                                   &answer.Records, bounds, &end, &chosen);
+        answer.Records += spent;
+        if (answer.Result == SearchResult::Found) {
+            if (path) TurnAround(*path);
+            answer.Reached = cells[chosen];
+        } else if (answer.Result == SearchResult::BudgetExceeded) {
+            answer.Length = 0;
+            answer.Reached = PathPoint{q.StartX, q.StartY};
+            if (path) {
+                path->Clear();
+                path->Insert() = answer.Reached;
+            }
         }
-        if (best.Result == SearchResult::Found && answer.Length >= best.Length) continue;
-        best = answer;
-        if (path) std::swap(*path, candidate);
     }
-    if (best.Result == SearchResult::Found) best.Result = SearchResult::Partial;
-    best.Records = records;
-    return best;
+    if (answer.Result == SearchResult::Found) answer.Result = SearchResult::Partial;
+    return answer;
 }
 
 SearchAnswer Refused(SearchResult result, PathList* path) {

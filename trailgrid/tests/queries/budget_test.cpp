@@ -176,7 +176,7 @@ TEST(Budget, BadInputGetsAClearAnswer) {
 namespace {
 
 // The queries take agents of one cell only, and refuse wider ones clearly.
-TEST(Budget, WiderAgentsAreRefusedByTheQueries) {
+TEST(Budget, WiderAgentsAreRefusedByTheQueriesButFields) {
     const OwnedArea area(32);
     trailgrid::Searcher searcher(area.Handle());
     SearchOptions closest;
@@ -200,10 +200,11 @@ TEST(Budget, WiderAgentsAreRefusedByTheQueries) {
         {searcher.FindNearest(PathPoint{2, 2}, goals, 2, wide, nullptr).Result, "nearest goals"},
         {searcher.FindFromNearest(goals, 2, PathPoint{2, 2}, wide, nullptr).Result, "nearest starts"},
         {searcher.Begin(q, wide), "slices"},
-        {searcher.Field(goals, 2, wide, trailgrid::FieldBounds{}, distances.data(), nullptr, distances.size()).Result,
-         "a field"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.Result, SearchResult::RefusedOptions) << c.Why;
+    // Fields take the size (their own test checks them against the agents' reference).
+    EXPECT_EQ(searcher.Field(goals, 2, wide, trailgrid::FieldBounds{}, distances.data(), nullptr, distances.size()).Result,
+              SearchResult::Found);
     EXPECT_EQ(searcher.Find(q, wide, nullptr).Result, SearchResult::Found) << "Find's own search takes the size";
 }
 
