@@ -13,8 +13,9 @@ class Case:
 
 
 CASES = [
-    Case(lambda: trailgrid.Area(np.zeros((4, 4), dtype=np.uint8)), TypeError,
-         "walls: expected dtype bool (True for a wall), got uint8", "costs where walls are asked for"),
+    Case(lambda: trailgrid.Area(np.zeros((4, 4), dtype=np.int16)), TypeError,
+         "walls: expected dtype bool (True for a wall) or uint8 (terrain costs, 0 for a wall), got int16",
+         "costs wider than a byte"),
     Case(lambda: trailgrid.Area([[False, True]]), TypeError,
          "walls: expected a 2-D numpy array of bool, got list", "no numpy array"),
     Case(lambda: trailgrid.Area(np.zeros(5, dtype=bool)), ValueError,
