@@ -45,7 +45,8 @@ CASES = [
     Case(lambda: AREA.optimal((0, 0), (1, 1), rule=1), TypeError,
          "rule: expected 'corner', 'strict' or a trailgrid.Rule", "a bare integer rule"),
     Case(lambda: AREA.search("dijkstra", (0, 0), (1, 1)), ValueError,
-         "kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal' or 'optimal_cells', got 'dijkstra'",
+         "kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal', 'optimal_cells' or a weighted kind "
+         "('weighted_points', 'weighted_cells', 'weighted_astar_points', 'weighted_astar_cells'), got 'dijkstra'",
          "unknown kind"),
     Case(lambda: AREA.batch(GOOD.astype(float)), TypeError,
          "queries: expected an integer dtype, got float64", "float queries"),
