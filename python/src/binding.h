@@ -95,6 +95,13 @@ struct Cell {
 };
 Cell CellArgument(const Area& area, py::handle value, const char* what);
 
+// value as a C-ordered, aligned int64 array (cast as numpy casts, copied
+// only when it is not one already), or a null array when numpy cannot make
+// one. NB: pybind11's ensure keeps a misaligned array as it is (pickle
+// buffers, Dask's chunks, views at odd offsets), and reading its elements
+// would be misaligned loads.
+py::array_t<std::int64_t> Int64Array(py::handle value);
+
 // The library's corner rule from a keyword: "corner", "strict" or a Rule.
 trailgrid::CornerRule RuleArgument(py::handle value);
 

@@ -10,12 +10,7 @@
 namespace trailgrid_python {
 
 std::vector<PathPoint> CellListArgument(const Area& area, py::handle value, const char* what) {
-    py::array_t<std::int64_t> cells;
-    try {
-        cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(value);
-    } catch (const py::error_already_set&) {
-        cells = py::array_t<std::int64_t>();
-    }
+    const py::array_t<std::int64_t> cells = Int64Array(value);
     if (!cells || !(cells.ndim() == 1 ? cells.shape(0) == 2 : cells.ndim() == 2 && cells.shape(1) == 2))
         throw py::type_error(std::string(what) + ": expected a (row, col) pair or an (N, 2) array of them");
     const py::ssize_t count = cells.ndim() == 1 ? 1 : cells.shape(0);

@@ -112,6 +112,18 @@ trailgrid::SearchOptions OptionsArgument(py::handle rule, bool everyCell, std::i
     return options;
 }
 
+py::array_t<std::int64_t> Int64Array(py::handle value) {
+    static py::object* require = nullptr;
+    // NB: made once and never freed, as the enums' members are.
+    if (require == nullptr) require = new py::object(py::module_::import("numpy").attr("require"));
+    try {
+        py::object result = (*require)(value, py::dtype::of<std::int64_t>(), "CA");
+        return py::reinterpret_borrow<py::array_t<std::int64_t>>(result);
+    } catch (const py::error_already_set&) {
+        return py::array_t<std::int64_t>();
+    }
+}
+
 trailgrid::TerrainSearch TerrainArgument(py::handle value) {
     if (value.is_none()) return trailgrid::TerrainSearch::Ignored;
     if (py::isinstance<py::str>(value)) {

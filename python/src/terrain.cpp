@@ -42,10 +42,11 @@ void BindTerrain(py::module_& module) {
             "searches (terrain='jump_points' or 'astar') read them; every other search sees walls only.")
         .def(
             "_set_cell_costs",
-            [](Area& a, const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& rows,
-               const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& cols,
-               const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& costs) {
-                if (rows.ndim() != 1 || cols.ndim() != 1 || costs.ndim() != 1 || rows.shape(0) != cols.shape(0) ||
+            [](Area& a, py::handle rowsValue, py::handle colsValue, py::handle costsValue) {
+                const py::array_t<std::int64_t> rows = Int64Array(rowsValue);
+                const py::array_t<std::int64_t> cols = Int64Array(colsValue);
+                const py::array_t<std::int64_t> costs = Int64Array(costsValue);
+                if (!rows || !cols || !costs || rows.ndim() != 1 || cols.ndim() != 1 || costs.ndim() != 1 || rows.shape(0) != cols.shape(0) ||
                     rows.shape(0) != costs.shape(0))
                     throw py::value_error("_set_cell_costs: expected three 1-D arrays of one length");
                 const py::ssize_t n = rows.shape(0);
