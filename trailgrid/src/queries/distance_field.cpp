@@ -8,10 +8,7 @@
 
 #include "base/sqrt2_wide.h"
 
-
 namespace {
-
-constexpr std::uint64_t Unreached = ~std::uint64_t{0};
 
 // Marks a cell's flow byte once it is expanded: its first entry in a
 // bucket is its last word, a second one is skipped.
