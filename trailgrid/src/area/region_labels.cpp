@@ -9,34 +9,21 @@
 #include <utility>
 
 #include "area/area.h"
-#include "base/line_word.h"
+#include "area/label_words.h"
+#include "area/region_split.h"
 
 namespace {
 
-constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
-constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
-constexpr std::uint32_t NoSet = ~std::uint32_t{0};
-
-// The free cells of word w of row y, one bit each. NB: the last word of a
-// row may reach into the next row or the padding after the bitmap; the mask
-// counts those positions as walls.
-inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_t w) {
-    const std::uint64_t walls = LineWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
-    const std::int64_t inside = area.Side - 64 * w;
-    return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
-}
+using label_words::CellKey;
+using label_words::FirstCell;
+using label_words::FreeCells;
+using label_words::NoSet;
+using label_words::RunOf;
 
 // The first cells of the runs of a word: free cells whose left neighbour
 // (the bit above, or bit 0 of the word before: carried) is a wall.
 inline std::uint64_t FirstCells(std::uint64_t free, std::uint64_t carried) {
     return free & ~((free >> 1) | (carried << 63));
-}
-
-// The run of cell b of word i, counted over the whole area [the cell free
-// when labelled].
-[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts,
-                                                 std::int64_t i, int b) {
-    return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
 }
 
 // Joins the sets of runs a and b by Rem's union-find with splicing: both
@@ -82,11 +69,6 @@ inline void JoinRuns(std::uint32_t* links, std::uint32_t a, std::uint32_t b) {
 
 bool IsFree(const AreaView& area, std::int32_t x, std::int32_t y) {
     return InArea(x, y, area.Side) && !WallAt(area, x, y);
-}
-
-std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
-    return static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(labels.WordsPerRow) * 64 +
-           static_cast<std::uint64_t>(x);
 }
 
 // The set of a free cell: its run's when it was free at the relabel and has
@@ -197,55 +179,8 @@ bool JoinedAroundTheRing(const AreaView& area, std::int32_t x, std::int32_t y) {
     return SidesInOneArc(ring);
 }
 
-// Cells on each side of a new wall that the flood below may visit.
+// Cells beyond the new walls that the grouping flood of their sides visits.
 constexpr std::int32_t Reach = 8;
-constexpr std::int32_t Window = 2 * Reach + 1;
-
-// Whether the free sides of a new wall stay joined within the square of
-// Window cells around it: a loop round a small block of walls, which the
-// ring does not see. A flood from one side, at most Window^2 cells.
-bool JoinedNearby(const AreaView& area, std::int32_t x, std::int32_t y) {
-    bool seen[Window][Window] = {};
-    std::int32_t stack[Window * Window][2];
-    std::int32_t top = 0;
-    std::int32_t sides = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (WallAt(area, x + SideX[i], y + SideY[i])) continue;
-        ++sides;
-        if (top == 0) {
-            stack[top][0] = x + SideX[i];
-            stack[top][1] = y + SideY[i];
-            ++top;
-            seen[Reach + SideY[i]][Reach + SideX[i]] = true;
-        }
-    }
-    std::int32_t sidesReached = 0;
-    while (top > 0) {
-        --top;
-        const std::int32_t cx = stack[top][0];
-        const std::int32_t cy = stack[top][1];
-        sidesReached += std::abs(cx - x) + std::abs(cy - y) == 1;
-        for (int i = 0; i < 4; ++i) {
-            const std::int32_t nx = cx + SideX[i];
-            const std::int32_t ny = cy + SideY[i];
-            const std::int32_t wx = nx - x + Reach;
-            const std::int32_t wy = ny - y + Reach;
-            if (wx < 0 || wy < 0 || wx >= Window || wy >= Window || seen[wy][wx]) continue;
-            if (!InArea(nx, ny, area.Side) || WallAt(area, nx, ny)) continue;
-            seen[wy][wx] = true;
-            stack[top][0] = nx;
-            stack[top][1] = ny;
-            ++top;
-        }
-    }
-    return sidesReached == sides;
-}
-
-// A new wall cannot split its region when its free sides stay joined
-// without it: first round the ring, then within a few cells.
-bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
-    return JoinedAroundTheRing(area, x, y) || JoinedNearby(area, x, y);
-}
 
 // The area's labels, made if it has none; null when memory ran out. NB:
 // Searchers that ask at once race to store theirs; the first one stored is
@@ -399,10 +334,8 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
                              bool eachKeptByItsRing) {
     if (count == 0) return true;
     if (count > MostNewWalls) return false;
-    if (eachKeptByItsRing) {
-        for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
-        return true;
-    }
+    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+    if (eachKeptByItsRing) return true;
     std::int32_t x0 = walls[0], y0 = walls[1], x1 = walls[0], y1 = walls[1];
     for (std::size_t i = 1; i < count; ++i) {
         x0 = std::min(x0, walls[2 * i]);
@@ -411,51 +344,64 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
         y1 = std::max(y1, walls[2 * i + 1]);
     }
     if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
-    // NB: the window reaches Reach cells beyond the walls on every side, in
-    // the area; the walls' free sides lie one cell out, well inside it.
+    // The walls' free sides fall into groups by floods within a window
+    // Reach cells beyond the walls: sides joined there need not flood apart.
+    // NB: the window stays in the area; the free sides lie one cell out
+    // from the walls, well inside it.
     const std::int32_t wx0 = std::max(0, x0 - Reach);
     const std::int32_t wy0 = std::max(0, y0 - Reach);
     const std::int32_t wx1 = std::min(view.Side - 1, x1 + Reach);
     const std::int32_t wy1 = std::min(view.Side - 1, y1 + Reach);
     const std::int32_t width = wx1 - wx0 + 1;
     constexpr std::int32_t Widest = NewWallsSpan + 2 * Reach;
-    std::uint8_t seen[Widest * Widest] = {};
+    std::uint8_t group[Widest * Widest] = {};  // a window cell's group + 1, 0 unseen
     std::int16_t stack[Widest * Widest][2];
     const auto at = [&](std::int32_t x, std::int32_t y) { return (y - wy0) * width + (x - wx0); };
-    std::int32_t top = 0;
-    // The free sides of the walls, and a flood from the first of them.
-    for (std::size_t i = 0; i < count && top == 0; ++i)
-        for (int d = 0; d < 4 && top == 0; ++d) {
-            const std::int32_t nx = walls[2 * i] + SideX[d];
-            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
-            if (WallAt(view, nx, ny)) continue;
-            seen[at(nx, ny)] = 1;
-            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
-            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
-            ++top;
-        }
-    while (top > 0) {
-        --top;
-        const std::int32_t cx = stack[top][0] + wx0;
-        const std::int32_t cy = stack[top][1] + wy0;
-        for (int d = 0; d < 4; ++d) {
-            const std::int32_t nx = cx + SideX[d];
-            const std::int32_t ny = cy + SideY[d];
-            if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || seen[at(nx, ny)] || WallAt(view, nx, ny)) continue;
-            seen[at(nx, ny)] = 1;
-            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
-            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
-            ++top;
-        }
-    }
+    std::int32_t groups = 0;
     for (std::size_t i = 0; i < count; ++i)
         for (int d = 0; d < 4; ++d) {
-            const std::int32_t nx = walls[2 * i] + SideX[d];
-            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
-            if (!WallAt(view, nx, ny) && !seen[at(nx, ny)]) return false;
+            const std::int32_t sx = walls[2 * i] + SideX[d];
+            const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, sx, sy) || group[at(sx, sy)]) continue;
+            if (groups == MostSplitFloods) return false;
+            const auto mark = static_cast<std::uint8_t>(++groups);
+            group[at(sx, sy)] = mark;
+            std::int32_t top = 0;
+            stack[top][0] = static_cast<std::int16_t>(sx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(sy - wy0);
+            ++top;
+            while (top > 0) {
+                --top;
+                const std::int32_t cx = stack[top][0] + wx0;
+                const std::int32_t cy = stack[top][1] + wy0;
+                for (int e = 0; e < 4; ++e) {
+                    const std::int32_t nx = cx + SideX[e];
+                    const std::int32_t ny = cy + SideY[e];
+                    if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || group[at(nx, ny)] || WallAt(view, nx, ny))
+                        continue;
+                    group[at(nx, ny)] = mark;
+                    stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+                    stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+                    ++top;
+                }
+            }
         }
-    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
-    return true;
+    if (groups <= 1) return true;
+    // One side per group seeds its flood: the window already joined the rest.
+    std::int32_t sides[2 * MostSplitFloods];
+    std::uint8_t sideGroups[MostSplitFloods];
+    std::int32_t seeded = 0;
+    for (std::size_t i = 0; i < count && seeded < groups; ++i)
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t sx = walls[2 * i] + SideX[d];
+            const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, sx, sy) || group[at(sx, sy)] != seeded + 1) continue;
+            sides[2 * seeded] = sx;
+            sides[2 * seeded + 1] = sy;
+            sideGroups[seeded] = static_cast<std::uint8_t>(seeded);
+            ++seeded;
+        }
+    return FollowSplit(labels, view, sides, sideGroups, static_cast<std::size_t>(seeded), groups);
 }
 
 bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
@@ -470,9 +416,20 @@ bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std:
     const bool isWall = WallAt(view, x, y) != 0;
     if (isWall == wasWall) return true;
     if (isWall) {
-        if (!CannotSplit(view, x, y)) return false;
         ForgetFreeCell(labels, x, y);
-        return true;
+        if (JoinedAroundTheRing(view, x, y)) return true;
+        // Each free side floods on its own: sides joined close by meet at once.
+        std::int32_t sides[8];
+        std::uint8_t groups[4];
+        std::size_t count = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (WallAt(view, x + SideX[i], y + SideY[i])) continue;
+            sides[2 * count] = x + SideX[i];
+            sides[2 * count + 1] = y + SideY[i];
+            groups[count] = static_cast<std::uint8_t>(count);
+            ++count;
+        }
+        return FollowSplit(labels, view, sides, groups, count, static_cast<int>(count));
     }
     return JoinFreedCell(labels, view, x, y);
 }
