@@ -7,6 +7,7 @@
 #include <numeric>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "area/area.h"
 #include "area/label_words.h"
@@ -116,6 +117,7 @@ constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
 bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
     if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     std::uint32_t joined = NoSet;
+    bool joinedTwo = false;
     for (int i = 0; i < 4; ++i) {
         const std::int32_t nx = x + SideX[i];
         const std::int32_t ny = y + SideY[i];
@@ -123,6 +125,7 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
         const std::uint32_t set = SetOfCell(labels, nx, ny);
         if (set == NoSet) return false;
         const std::uint32_t region = FindRegion(labels, set);
+        joinedTwo = joinedTwo || (joined != NoSet && region != joined);
         joined = joined == NoSet ? region : UniteRegions(labels, joined, region);
     }
     if (joined == NoSet) {
@@ -137,10 +140,28 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
     }
     try {
         labels.Freed[CellKey(labels, x, y)] = joined;
+        if (joinedTwo) labels.FreedJoiningNothing.clear();
+        else labels.FreedJoiningNothing.push_back(CellKey(labels, x, y));
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
+}
+
+// Whether new walls are just the cells freed last, each of which joined no
+// regions: walling them again brings back the regions of before, which the
+// labels still hold. A door opened and shut again costs nothing.
+bool UndoFreedCells(RegionLabels& labels, const std::int32_t* walls, std::size_t count) {
+    // NB: in the order they were freed, as a fit map's positions are freed
+    // and blocked again; any other order is judged as new walls are.
+    std::vector<std::uint64_t>& freed = labels.FreedJoiningNothing;
+    bool undone = count <= freed.size();
+    const std::size_t first = undone ? freed.size() - count : 0;
+    for (std::size_t i = 0; i < count && undone; ++i)
+        undone = freed[first + i] == CellKey(labels, walls[2 * i], walls[2 * i + 1]);
+    if (undone) freed.resize(freed.size() - count);
+    else freed.clear();
+    return undone;
 }
 
 // A new wall that cannot split leaves its run in the labels; the cell is no
@@ -249,6 +270,7 @@ Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t
     try {
         links.resize(static_cast<std::size_t>(runs));
         labels.Freed.clear();
+        labels.FreedJoiningNothing.clear();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -335,7 +357,7 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
     if (count == 0) return true;
     if (count > MostNewWalls) return false;
     for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
-    if (eachKeptByItsRing) return true;
+    if (UndoFreedCells(labels, walls, count) || eachKeptByItsRing) return true;
     std::int32_t x0 = walls[0], y0 = walls[1], x1 = walls[0], y1 = walls[1];
     for (std::size_t i = 1; i < count; ++i) {
         x0 = std::min(x0, walls[2 * i]);
@@ -417,7 +439,8 @@ bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std:
     if (isWall == wasWall) return true;
     if (isWall) {
         ForgetFreeCell(labels, x, y);
-        if (JoinedAroundTheRing(view, x, y)) return true;
+        const std::int32_t wall[2] = {x, y};
+        if (UndoFreedCells(labels, wall, 1) || JoinedAroundTheRing(view, x, y)) return true;
         // Each free side floods on its own: sides joined close by meet at once.
         std::int32_t sides[8];
         std::uint8_t groups[4];

@@ -59,6 +59,9 @@ struct RegionLabels {
     std::vector<std::uint32_t> RunSets;      // set of each run
     // Set of each cell freed since the relabel.
     std::unordered_map<std::uint64_t, std::uint32_t> Freed;
+    // The cells freed last, in order, none of which joined two regions:
+    // emptied by any new wall that is not one of them.
+    std::vector<std::uint64_t> FreedJoiningNothing;
 
     // Union-find over the sets: a root is its own parent and names a
     // region. Right after a relabel every set is a root.

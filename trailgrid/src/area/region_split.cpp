@@ -65,14 +65,15 @@ public:
         while (GroupsSpreading() > 1) {
             for (int f = 0; f < floods_; ++f) {
                 if (!active_[f]) continue;
-                std::vector<std::uint32_t>& queue = labels_.FloodQueues[f];
-                if (queue.empty()) {
+                // NB: first in, first out, so that sides joined close by
+                // meet before either flood runs far.
+                const std::vector<std::uint32_t>& queue = labels_.FloodQueues[f];
+                if (heads_[f] == queue.size()) {
                     active_[f] = false;
                     continue;
                 }
                 if (++steps > budget) return false;
-                const std::uint32_t word = queue.back();
-                queue.pop_back();
+                const std::uint32_t word = queue[heads_[f]++];
                 labels_.FloodWords[word].Queued &= ~(1u << f);
                 if (!Spread(f, word)) return false;
             }
@@ -179,7 +180,6 @@ private:
         for (int g = 0; g < floods_; ++g)
             if (g != f && active_[g] && GroupOf(g) == mine) {
                 active_[f] = false;
-                labels_.FloodQueues[f].clear();
                 return;
             }
     }
@@ -192,6 +192,7 @@ private:
     const int floods_;
     std::uint8_t group_[MostSplitFloods] = {};
     bool active_[MostSplitFloods] = {};
+    std::size_t heads_[MostSplitFloods] = {};
     std::uint32_t met_ = 0;
 };
 
