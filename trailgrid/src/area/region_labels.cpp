@@ -114,8 +114,19 @@ constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
 
 // A freed cell joins the regions of its free sides, or starts a region of
 // its own; false when that region could not be stored.
+// The run whose first cell is the last one at or before (x, y) in its row
+// when labelled; NoSet when the row has none there.
+std::uint32_t RunBeforeCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    const std::int64_t rowStart = y * labels.WordsPerRow;
+    std::int64_t i = rowStart + (x >> 6);
+    const int b = x & 63;
+    std::uint64_t starts = labels.RunStarts[i] & ~(b == 63 ? 0 : ~std::uint64_t{0} >> (b + 1));
+    while (starts == 0 && i > rowStart) starts = labels.RunStarts[--i];
+    if (starts == 0) return NoSet;
+    return RunOf(labels.RunsBefore.data(), labels.RunStarts.data(), i, 63 - std::countr_zero(starts));
+}
+
 bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
-    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     std::uint32_t joined = NoSet;
     bool joinedTwo = false;
     for (int i = 0; i < 4; ++i) {
@@ -128,6 +139,23 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
         joinedTwo = joinedTwo || (joined != NoSet && region != joined);
         joined = joined == NoSet ? region : UniteRegions(labels, joined, region);
     }
+    try {
+        if (joinedTwo) labels.FreedJoiningNothing.clear();
+        else labels.FreedJoiningNothing.push_back(CellKey(labels, x, y));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // NB: a cell that joins the region of the run before it in its row (a
+    // cell of that run walled and freed again, mostly) is counted in that
+    // run once more, which costs no entry in the table of freed cells.
+    if (joined != NoSet) {
+        const std::uint32_t run = RunBeforeCell(labels, x, y);
+        if (run != NoSet && FindRegion(labels, labels.RunSets[run]) == joined) {
+            labels.Free[y * labels.WordsPerRow + (x >> 6)] |= FirstCell >> (x & 63);
+            return true;
+        }
+    }
+    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     if (joined == NoSet) {
         joined = static_cast<std::uint32_t>(labels.Parent.size());
         if (joined == NoSet) return false;
@@ -140,8 +168,6 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
     }
     try {
         labels.Freed[CellKey(labels, x, y)] = joined;
-        if (joinedTwo) labels.FreedJoiningNothing.clear();
-        else labels.FreedJoiningNothing.push_back(CellKey(labels, x, y));
     } catch (const std::bad_alloc&) {
         return false;
     }

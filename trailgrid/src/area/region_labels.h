@@ -53,7 +53,8 @@ struct RegionLabels {
     // Row bitmaps of 64-bit words, row y at y * WordsPerRow, the lowest x
     // of a word in its bit 63.
     std::int64_t WordsPerRow = 0;
-    std::vector<std::uint64_t> Free;         // the free cells labelled by run, less the walls added since
+    std::vector<std::uint64_t> Free;         // cells counted in runs: those labelled, less the walls added since,
+                                             // plus cells freed again into the region of their run
     std::vector<std::uint64_t> RunStarts;    // their runs' first cells when labelled
     std::vector<std::uint32_t> RunsBefore;   // per word: the runs that start before it, row by row
     std::vector<std::uint32_t> RunSets;      // set of each run
