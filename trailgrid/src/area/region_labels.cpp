@@ -392,6 +392,31 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
         y1 = std::max(y1, walls[2 * i + 1]);
     }
     if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
+    // Few free sides flood one each: sides joined close by meet in a step
+    // or two, sooner than the window below is flooded.
+    {
+        std::int32_t sides[2 * MostSplitFloods];
+        std::uint8_t sideGroups[MostSplitFloods];
+        std::int32_t found = 0;
+        for (std::size_t i = 0; i < count && found <= MostSplitFloods; ++i)
+            for (int d = 0; d < 4 && found <= MostSplitFloods; ++d) {
+                const std::int32_t sx = walls[2 * i] + SideX[d];
+                const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+                if (WallAt(view, sx, sy)) continue;
+                bool again = false;
+                for (std::int32_t k = 0; k < found && !again; ++k)
+                    again = sides[2 * k] == sx && sides[2 * k + 1] == sy;
+                if (again) continue;
+                if (found < MostSplitFloods) {
+                    sides[2 * found] = sx;
+                    sides[2 * found + 1] = sy;
+                    sideGroups[found] = static_cast<std::uint8_t>(found);
+                }
+                ++found;
+            }
+        if (found <= MostSplitFloods)
+            return FollowSplit(labels, view, sides, sideGroups, static_cast<std::size_t>(found), found);
+    }
     // The walls' free sides fall into groups by floods within a window
     // Reach cells beyond the walls: sides joined there need not flood apart.
     // NB: the window stays in the area; the free sides lie one cell out
