@@ -229,6 +229,39 @@ bool JoinedAroundTheRing(const AreaView& area, std::int32_t x, std::int32_t y) {
 // Cells beyond the new walls that the grouping flood of their sides visits.
 constexpr std::int32_t Reach = 8;
 
+// Groups free sides (count x, y pairs, at most MostSplitFloods) that are
+// plainly joined: side by side, or at a corner with a free cell between.
+// Numbers the groups from 0 in groups and returns how many there are.
+int GroupSides(const AreaView& view, const std::int32_t* sides, std::size_t count, std::uint8_t* groups) {
+    std::uint8_t lead[MostSplitFloods];
+    const auto root = [&lead](std::size_t i) {
+        while (lead[i] != i) i = lead[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        lead[i] = static_cast<std::uint8_t>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::int32_t dx = sides[2 * j] - sides[2 * i];
+            const std::int32_t dy = sides[2 * j + 1] - sides[2 * i + 1];
+            const bool beside = std::abs(dx) + std::abs(dy) == 1;
+            const bool corner = std::abs(dx) == 1 && std::abs(dy) == 1 &&
+                                (!WallAt(view, sides[2 * i] + dx, sides[2 * i + 1]) ||
+                                 !WallAt(view, sides[2 * i], sides[2 * i + 1] + dy));
+            if (beside || corner) {
+                const std::size_t a = root(i);
+                const std::size_t b = root(j);
+                lead[std::max(a, b)] = static_cast<std::uint8_t>(std::min(a, b));
+            }
+        }
+    }
+    int found = 0;
+    std::uint8_t number[MostSplitFloods];
+    for (std::size_t i = 0; i < count; ++i)
+        if (root(i) == i) number[i] = static_cast<std::uint8_t>(found++);
+    for (std::size_t i = 0; i < count; ++i) groups[i] = number[root(i)];
+    return found;
+}
+
 // The area's labels, made if it has none; null when memory ran out. NB:
 // Searchers that ask at once race to store theirs; the first one stored is
 // kept.
@@ -392,8 +425,9 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
         y1 = std::max(y1, walls[2 * i + 1]);
     }
     if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
-    // Few free sides flood one each: sides joined close by meet in a step
-    // or two, sooner than the window below is flooded.
+    // Few free sides flood one per group of plainly joined ones: sides
+    // joined a little further meet in a step or two, sooner than the window
+    // below is flooded.
     {
         std::int32_t sides[2 * MostSplitFloods];
         std::uint8_t sideGroups[MostSplitFloods];
@@ -410,12 +444,13 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
                 if (found < MostSplitFloods) {
                     sides[2 * found] = sx;
                     sides[2 * found + 1] = sy;
-                    sideGroups[found] = static_cast<std::uint8_t>(found);
                 }
                 ++found;
             }
-        if (found <= MostSplitFloods)
-            return FollowSplit(labels, view, sides, sideGroups, static_cast<std::size_t>(found), found);
+        if (found <= MostSplitFloods) {
+            const auto seeds = static_cast<std::size_t>(found);
+            return FollowSplit(labels, view, sides, sideGroups, seeds, GroupSides(view, sides, seeds, sideGroups));
+        }
     }
     // The walls' free sides fall into groups by floods within a window
     // Reach cells beyond the walls: sides joined there need not flood apart.
@@ -492,7 +527,7 @@ bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std:
         ForgetFreeCell(labels, x, y);
         const std::int32_t wall[2] = {x, y};
         if (UndoFreedCells(labels, wall, 1) || JoinedAroundTheRing(view, x, y)) return true;
-        // Each free side floods on its own: sides joined close by meet at once.
+        // One flood per arc of free ring cells with a side in it.
         std::int32_t sides[8];
         std::uint8_t groups[4];
         std::size_t count = 0;
@@ -500,10 +535,9 @@ bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std:
             if (WallAt(view, x + SideX[i], y + SideY[i])) continue;
             sides[2 * count] = x + SideX[i];
             sides[2 * count + 1] = y + SideY[i];
-            groups[count] = static_cast<std::uint8_t>(count);
             ++count;
         }
-        return FollowSplit(labels, view, sides, groups, count, static_cast<int>(count));
+        return FollowSplit(labels, view, sides, groups, count, GroupSides(view, sides, count, groups));
     }
     return JoinFreedCell(labels, view, x, y);
 }
