@@ -118,12 +118,10 @@ constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
 // when labelled; NoSet when the row has none there.
 std::uint32_t RunBeforeCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
     const std::int64_t rowStart = y * labels.WordsPerRow;
-    std::int64_t i = rowStart + (x >> 6);
-    const int b = x & 63;
-    std::uint64_t starts = labels.RunStarts[i] & ~(b == 63 ? 0 : ~std::uint64_t{0} >> (b + 1));
-    while (starts == 0 && i > rowStart) starts = labels.RunStarts[--i];
-    if (starts == 0) return NoSet;
-    return RunOf(labels.RunsBefore.data(), labels.RunStarts.data(), i, 63 - std::countr_zero(starts));
+    const std::int64_t i = rowStart + (x >> 6);
+    const std::uint32_t upTo = labels.RunsBefore[i] +
+                               static_cast<std::uint32_t>(std::popcount(labels.RunStarts[i] >> (63 - (x & 63))));
+    return upTo == labels.RunsBefore[rowStart] ? NoSet : upTo - 1;
 }
 
 bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
