@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/line_word.h"
 #include "base/wide_code.h"
 #include "scan/block_scan.h"
 #include "scan/forced_mask.h"
@@ -37,7 +38,10 @@ struct RowBuild {
     TableEntry* Table;
     std::int64_t Side;
     std::int64_t Line;  // bytes of one spread row: Side + 2 * Margin
-    std::vector<std::uint8_t> Walls;  // the spread rows, by y + 2, and the two rows beyond either end
+    // NB: a ring of spread rows, row y in line (y + 2) % 8: a sweep reads
+    // four rows at a time, and spreads each once as it comes to it.
+    std::vector<std::uint8_t> Walls;
+    std::int32_t Held[8] = {};  // the row each line holds
     // The entries of the row before in the sweep and of this one, by
     // direction, each line Margin cells in.
     std::vector<std::uint16_t> Entries;
@@ -49,31 +53,45 @@ struct RowBuild {
 
     [[gnu::always_inline]] RowBuild(const AreaView& area, TableEntry* table)
         : Area(area), Table(table), Side(area.Side), Line(area.Side + 2 * Margin),
-          Walls(static_cast<std::size_t>((area.Side + 4) * (area.Side + 2 * Margin)), 1),
+          Walls(static_cast<std::size_t>(8 * (area.Side + 2 * Margin)), 1),
           Entries(static_cast<std::size_t>(10 * (area.Side + 2 * Margin)), 0),
           Spans(static_cast<std::size_t>(area.Side)) {
-        for (std::int64_t y = 0; y < Side; ++y) {
-            Spans[static_cast<std::size_t>(y)] = FreeSpan(static_cast<std::int32_t>(y));
-            std::uint8_t* to = Wall(static_cast<std::int32_t>(y));
-            const std::uint8_t* from = Area.RowBitmap + y * Area.BytesPerRow;
-            for (std::int64_t b = 0; b < Side / 8; ++b) {
-                std::uint64_t bytes = SpreadBytes[from[b]];
-                if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-                std::memcpy(to + 8 * b, &bytes, sizeof bytes);
-            }
-        }
+        for (std::int32_t y = 0; y < static_cast<std::int32_t>(Side); ++y) Spans[static_cast<std::size_t>(y)] = FreeSpan(y);
+        for (std::int32_t& y : Held) y = -3;  // no row: all walls
     }
 
     // Row y's wall bytes [y from -2 to Side + 1], cell x at [x].
-    std::uint8_t* Wall(std::int32_t y) { return Walls.data() + (y + 2) * Line + Margin; }
+    const std::uint8_t* Wall(std::int32_t y) {
+        const auto line = static_cast<std::size_t>((y + 2) & 7);
+        std::uint8_t* to = Walls.data() + static_cast<std::int64_t>(line) * Line + Margin;
+        if (Held[line] == y) return to;
+        Held[line] = y;
+        if (y < 0 || y >= Side) {
+            std::memset(to, 1, static_cast<std::size_t>(Side));
+            return to;
+        }
+        const std::uint8_t* from = Area.RowBitmap + y * Area.BytesPerRow;
+        for (std::int64_t b = 0; b < Side / 8; ++b) {
+            std::uint64_t bytes = SpreadBytes[from[b]];
+            if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+            std::memcpy(to + 8 * b, &bytes, sizeof bytes);
+        }
+        return to;
+    }
     std::uint16_t* Entry(int slot) { return Entries.data() + slot * Line + Margin; }
 
+    // NB: a word at a time, since most rows of a map in a larger area are
+    // walls only.
     Span FreeSpan(std::int32_t y) const {
         const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
+        const std::int64_t bytes = Side / 8;
         std::int64_t b = 0;
-        while (b < Area.BytesPerRow && row[b] == 0xFF) ++b;
-        if (b == Area.BytesPerRow) return {1, 0};
-        std::int64_t e = Area.BytesPerRow - 1;
+        while (b + 8 <= bytes && LineWordAt(row + b) == ~std::uint64_t{0}) b += 8;
+        while (b < bytes && row[b] == 0xFF) ++b;
+        if (b == bytes) return {1, 0};
+        std::int64_t e = bytes;
+        while (e - 8 > b && LineWordAt(row + e - 8) == ~std::uint64_t{0}) e -= 8;
+        --e;
         while (row[e] == 0xFF) --e;
         return {static_cast<std::int32_t>(b * 8 + std::countl_one(row[b])),
                 static_cast<std::int32_t>(e * 8 + 7 - std::countr_one(row[e]))};
@@ -91,38 +109,36 @@ struct RowBuild {
     // before each stop are filled in one loop.
     [[gnu::always_inline]] static void RowEntries(const std::uint8_t* own, std::int64_t bytes, Span s,
                                                   std::uint16_t* __restrict east, std::uint16_t* __restrict west) {
-        for (std::int32_t x = s.Lo; x <= s.Hi;) {
-            // The first stop after x; the wall after the span ends the row.
-            std::int32_t q = 0;
-            std::uint16_t flag = 0;
-            for (std::int64_t first = x;; first += WindowStep) {
-                const std::uint64_t walls = LineWord(own, first);
-                const std::uint64_t stops =
-                    (walls | ForcedUp<Strict>(LineWord(own - bytes, first), walls, LineWord(own + bytes, first))) &
-                    TestedBits;
-                if (stops == 0) continue;
+        // NB: a window tests the positions first + 1 .. first + 55, each
+        // stop in it ends the cells before it; the wall after the span ends
+        // the row.
+        std::int32_t x = s.Lo;
+        for (std::int64_t first = x; x <= s.Hi; first += WindowStep) {
+            const std::uint64_t walls = LineWord(own, first);
+            std::uint64_t stops =
+                (walls | ForcedUp<Strict>(LineWord(own - bytes, first), walls, LineWord(own + bytes, first))) &
+                TestedBits;
+            while (stops != 0 && x <= s.Hi) {
                 const int at = std::countl_zero(stops);
-                q = static_cast<std::int32_t>(first + at);
-                flag = (walls << at) >> 63 ? 0 : Point;
-                break;
+                const auto q = static_cast<std::int32_t>(first + at);
+                const std::uint16_t flag = (walls << at) >> 63 ? 0 : Point;
+                for (; x < q; ++x) east[x] = static_cast<std::uint16_t>((q - x) | flag);
+                stops &= ~(std::uint64_t{1} << (63 - at));
             }
-            for (; x < q; ++x) east[x] = static_cast<std::uint16_t>((q - x) | flag);
         }
-        for (std::int32_t x = s.Hi; x >= s.Lo;) {
-            std::int32_t q = 0;
-            std::uint16_t flag = 0;
-            for (std::int64_t first = static_cast<std::int64_t>(x) - 56;; first -= WindowStep) {
-                const std::uint64_t walls = LineWord(own, first);
-                const std::uint64_t stops =
-                    (walls | ForcedDown<Strict>(LineWord(own - bytes, first), walls, LineWord(own + bytes, first))) &
-                    TestedBits;
-                if (stops == 0) continue;
+        x = s.Hi;
+        for (std::int64_t first = static_cast<std::int64_t>(x) - 56; x >= s.Lo; first -= WindowStep) {
+            const std::uint64_t walls = LineWord(own, first);
+            std::uint64_t stops =
+                (walls | ForcedDown<Strict>(LineWord(own - bytes, first), walls, LineWord(own + bytes, first))) &
+                TestedBits;
+            while (stops != 0 && x >= s.Lo) {
                 const int at = std::countr_zero(stops);
-                q = static_cast<std::int32_t>(first + 63 - at);
-                flag = (walls << (63 - at)) >> 63 ? 0 : Point;
-                break;
+                const auto q = static_cast<std::int32_t>(first + 63 - at);
+                const std::uint16_t flag = (walls << (63 - at)) >> 63 ? 0 : Point;
+                for (; x > q; --x) west[x] = static_cast<std::uint16_t>((x - q) | flag);
+                stops &= stops - 1;
             }
-            for (; x > q; --x) west[x] = static_cast<std::uint16_t>((x - q) | flag);
         }
     }
 
