@@ -11,6 +11,14 @@
 #include "scan/block_scan.h"
 #include "scan/forced_mask.h"
 
+// NB: GCC's vector code for the stores of StoreRow is slower than plain
+// stores; clang has no such switch.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TRAILGRID_SCALAR_CODE [[gnu::noinline, gnu::optimize("no-tree-vectorize")]]
+#else
+#define TRAILGRID_SCALAR_CODE [[gnu::noinline]]
+#endif
+
 namespace {
 
 // The eight bytes (0 free, 1 wall) of a bitmap byte, in memory order.
@@ -195,7 +203,7 @@ struct RowBuild {
     // Puts a row's entries into the table, 0 for walls; east and west only
     // when given. NB: kept out of the vector code: spread over each cell's
     // eight entries, the stores are fastest one by one.
-    [[gnu::noinline, gnu::optimize("no-tree-vectorize")]] static void StoreRow(
+    TRAILGRID_SCALAR_CODE static void StoreRow(
         TableEntry* row, const std::uint8_t* c, Span s, const std::uint16_t* east, const std::uint16_t* west,
         const std::uint16_t* straight, const std::uint16_t* ahead, const std::uint16_t* behind, int straightDirection,
         int aheadDirection, int behindDirection) {
