@@ -623,8 +623,10 @@ SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t cou
     // records and take the goal's next, so they are made at once, without
     // the node table and the open list: the one-call answer, records and
     // all, for a fraction of the work.
-    if (count == 1 && !(starts[0].X == goalX && starts[0].Y == goalY)) {
+    if (search.Direct && !(starts[0].X == goalX && starts[0].Y == goalY)) {
         const std::optional<PathPoint> turn = DirectTurn<Strict>(area, starts[0].X, starts[0].Y, goalX, goalY);
+        // Not free: the start's expansion need not try it again.
+        search.Direct = turn.has_value();
         if (turn) {
             context.Records.push_back(OptimalRecord<Cost>{0, starts[0].X, starts[0].Y, 0, 0, StartArrival});
             search.template DirectChain<false>(0, starts[0].X, starts[0].Y, *turn);
