@@ -533,9 +533,16 @@ struct Search {
     }
 
     // Expands records until the goal's comes out; none when no path leads
-    // there. May throw std::bad_alloc.
-    [[gnu::always_inline]] std::optional<std::uint32_t> ExpandUntilGoal() {
-        while (!Context.Open.empty()) {
+    // there, or, with stopped set, when more than limit records are held as
+    // the next one is taken. May throw std::bad_alloc.
+    [[gnu::always_inline]] std::optional<std::uint32_t> ExpandUntilGoal(std::size_t limit, bool& stopped) {
+        for (;;) {
+            // NB: checked before the list's end, as the optimal search does.
+            if (Context.Records.size() > limit) {
+                stopped = true;
+                return std::nullopt;
+            }
+            if (Context.Open.empty()) break;
             const WeightedEntry top = PopWeighted(Context.Open);
             const WeightedRecord& r = Context.Records[top.Record];
             if (r.Pending == 0 || top.Cost != r.G + Estimate(r.X, r.Y)) continue;
@@ -576,15 +583,17 @@ void ReadBack(WeightedContext& context, std::uint32_t goal, PathList& path) {
 template <bool Strict, bool Jump>
 SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t startX, std::int32_t startY,
                   std::int32_t goalX, std::int32_t goalY, WeightedContext& context, PathList* path, bool everyCell,
-                  double* length) {
+                  double* length, std::size_t limit) {
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
     if constexpr (Jump) PrepareMoveCache(context.Moves, terrain.Identity, area.Side, terrain.Edits, Strict);
     Search<Strict, Jump> search{area, terrain, context, goalX, goalY, 2 * static_cast<std::uint64_t>(terrain.Least)};
     search.Reach(0, startX, startY, WeightedCost{}, StartArrival);
-    const std::optional<std::uint32_t> goal =
-        RunBestCode([&search]() __attribute__((always_inline)) { return search.ExpandUntilGoal(); });
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode(
+        [&search, limit, &stopped]() __attribute__((always_inline)) { return search.ExpandUntilGoal(limit, stopped); });
+    if (stopped) return SearchResult::BudgetExceeded;
     if (!goal) return SearchResult::NoPath;
     if (path) {
         ReadBack(context, *goal, *path);
@@ -599,21 +608,23 @@ SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t
 SearchResult FindWeightedPath(const AreaView& area, const TerrainView& terrain, WeightedMethod method,
                               trailgrid::CornerRule rule, std::int32_t startX, std::int32_t startY,
                               std::int32_t goalX, std::int32_t goalY, WeightedContext& context, PathList* path,
-                              bool everyCell, double* length, std::int64_t* records) {
+                              bool everyCell, double* length, std::int64_t* records, std::int64_t maxRecords) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
     const bool strict = rule == trailgrid::CornerRule::Strict;
     const bool jump = method == WeightedMethod::Jump;
+    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(maxRecords, 0));
     SearchResult outcome;
     try {
+        const auto run = [&](auto find) {
+            return find(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length, limit);
+        };
         if (strict)
-            outcome = jump ? Find<true, true>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length)
-                           : Find<true, false>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length);
+            outcome = jump ? run(Find<true, true>) : run(Find<true, false>);
         else
-            outcome = jump ? Find<false, true>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length)
-                           : Find<false, false>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length);
+            outcome = jump ? run(Find<false, true>) : run(Find<false, false>);
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;

@@ -179,6 +179,71 @@ TEST(WeightedSearch, KeptJumpsStopAtALaterGoalOnTheirWay) {
     }
 }
 
+// A budget of at least the records an answer took gives that answer; one
+// record less stops the search with BudgetExceeded and no path; no budget
+// of records at all is refused. One cost everywhere is answered by the
+// optimal search, whose budget the same option sets.
+TEST(WeightedSearch, BudgetsGiveTheAnswerOrStop) {
+    struct Case {
+        double Walls;
+        CostKind Kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.1, CostKind::Classes, "few classes: the weighted searches' own budget"},
+        {0.3, CostKind::Blobs, "blobs behind walls: no-path searches are stopped too"},
+        {0.2, CostKind::Ones, "one cost: the optimal search's budget"},
+    };
+    std::uint32_t seed = 2470;
+    for (const Case& c : cases) {
+        ++seed;
+        const Grid cells = RandomWalls(48, c.Walls, seed);
+        const Terrain terrain = RandomTerrain(cells, c.Kind, seed);
+        const OwnedArea area(cells);
+        ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+        Searcher searcher(area.Handle());
+        int stopped = 0;
+        for (const Query& q : RandomQueries(48, 12, seed))
+            for (const trailgrid::CornerRule rule : Rules)
+                for (const TerrainSearch search : Searches) {
+                    const std::string at = "seed " + std::to_string(seed) + " " + c.why + " " + Name(rule, search) +
+                                           " " + Describe(q);
+                    SearchOptions options;
+                    options.Rule = rule;
+                    options.Terrain = search;
+                    PathList full;
+                    const SearchAnswer whole = searcher.Find(q, options, &full);
+                    options.MaxRecords = whole.Records;
+                    if (whole.Records >= 1) {
+                        PathList within;
+                        const SearchAnswer answer = searcher.Find(q, options, &within);
+                        EXPECT_EQ(answer.Result, whole.Result) << at;
+                        EXPECT_EQ(answer.Length, whole.Length) << at;
+                        EXPECT_EQ(answer.Records, whole.Records) << at;
+                        EXPECT_EQ(PointsOf(within), PointsOf(full)) << at;
+                    }
+                    if (whole.Records >= 2) {
+                        options.MaxRecords = whole.Records - 1;
+                        PathList cut;
+                        cut.Insert() = PathPoint{1, 1};
+                        const SearchAnswer answer = searcher.Find(q, options, &cut);
+                        EXPECT_EQ(answer.Result, SearchResult::BudgetExceeded) << at;
+                        EXPECT_EQ(answer.Length, 0) << at;
+                        EXPECT_TRUE(cut.empty()) << at;
+                        ++stopped;
+                    }
+                    for (const std::int64_t none : {std::int64_t{0}, std::int64_t{-3}}) {
+                        options.MaxRecords = none;
+                        PathList refused;
+                        refused.Insert() = PathPoint{1, 1};
+                        EXPECT_EQ(searcher.Find(q, options, &refused).Result, SearchResult::RefusedOptions) << at;
+                        EXPECT_TRUE(refused.empty()) << at;
+                    }
+                }
+        EXPECT_GT(stopped, 0) << c.why;
+    }
+}
+
 // A large open area of blobs: long runs, the jumps' word scans at work.
 TEST(WeightedSearch, LeastCostsOnALargeBlobArea) {
     const std::uint32_t seed = 2399;
@@ -381,8 +446,6 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     }
     refused.push_back({options, "the closest cell when unreachable"});
     refused.back().Options.ClosestIfUnreachable = true;
-    refused.push_back({options, "a record budget"});
-    refused.back().Options.MaxRecords = 1000;
     for (const Refused& r : refused) {
         PathList path;
         path.Insert() = PathPoint{9, 9};
