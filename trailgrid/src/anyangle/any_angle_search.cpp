@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "anyangle/line_of_sight.h"
 #include "base/line_word.h"
 
 namespace {
@@ -25,10 +26,12 @@ bool Near(double a, double b) { return std::fabs(a - b) <= Tolerance; }
 double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Whether v is an integer within the tolerance; then *whole is it.
+// NB: v is a position on a grid line, no less than 0 but by rounding, so
+// the truncation of v + 0.5 rounds it without a call into libm.
 bool Whole(double v, std::int32_t* whole) {
-    const double r = std::round(v);
+    const auto r = static_cast<std::int32_t>(v + 0.5);
     if (!Near(v, r)) return false;
-    *whole = static_cast<std::int32_t>(r);
+    *whole = r;
     return true;
 }
 
@@ -81,6 +84,46 @@ struct Search {
         }
     }
 
+    // Cells lo .. hi [0 <= lo <= hi < side] of row all free, a word at a
+    // time. NB: a load may reach 7 bytes past the row, into the next one or
+    // the bitmap's padding; the mask keeps only the run's own bits.
+    bool CellsFree(std::int32_t row, std::int64_t lo, std::int64_t hi) const {
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        std::int64_t count = hi - lo + 1;
+        while (true) {
+            const std::uint64_t word = LineWordAt(line + (lo >> 3)) << (lo & 7);
+            if (count <= 57) return (word & (~std::uint64_t{0} << (64 - count))) == 0;
+            if ((word & (~std::uint64_t{0} << 7)) != 0) return false;
+            lo += 57;
+            count -= 57;
+        }
+    }
+
+    // Moves cone n one row on where its expansion would make exactly one
+    // successor, the same cone one row further, and nothing else: neither
+    // end is a corner, the goal's row is not next, and the next row is free
+    // a cell beyond both the interval and its projection (so no wall there
+    // begins inside it). false, n unchanged, where any of that fails.
+    bool StepCone(AnyAngleInterval& n) const {
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const std::int32_t y = n.Line;
+        const std::int32_t d = y > r.Y ? 1 : -1;
+        const std::int32_t ahead = d > 0 ? y : y - 1;
+        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
+        std::int32_t w;
+        if (Whole(n.Left, &w) || Whole(n.Right, &w)) return false;
+        const double k = (y + d - r.Y) / (y - r.Y);
+        const double pl = r.X + (n.Left - r.X) * k, pr = r.X + (n.Right - r.X) * k;
+        const double lo = std::min(n.Left, pl), hi = std::max(n.Right, pr);
+        if (lo < 1 || hi >= area.Side - 1) return false;
+        if (!CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1)) return false;
+        if (Whole(pl, &w) || Whole(pr, &w)) return false;
+        n.Left = pl;
+        n.Right = pr;
+        n.Line = y + d;
+        return true;
+    }
+
     double Heuristic(const AnyAngleInterval& n) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const double line = n.Line;
@@ -127,8 +170,19 @@ struct Search {
         if (right - left <= Tolerance && (openLeft || openRight)) return;
         const AnyAngleInterval n{left, right, line, openLeft, openRight, root, flat,
                                  c.Roots[static_cast<std::size_t>(root)].G};
-        c.Nodes.push_back(n);
-        PushEntry(n.G + Heuristic(n), static_cast<std::int32_t>(c.Nodes.size() - 1));
+        const double f = n.G + Heuristic(n);
+        if (f >= goalCost) return;
+        c.Pending.push_back({n, f});
+    }
+
+    // Queues what the last expansion made.
+    void QueuePending() {
+        for (const AnyAngleContext::Successor& s : c.Pending) {
+            if (s.F >= goalCost) continue;
+            c.Nodes.push_back(s.Node);
+            PushEntry(s.F, static_cast<std::int32_t>(c.Nodes.size() - 1));
+        }
+        c.Pending.clear();
     }
 
     // A corner root reached from parent; -1 when a cheaper way to the corner
@@ -136,24 +190,23 @@ struct Search {
     std::int32_t MakeRoot(std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t kind) {
         const AnyAngleRoot& p = c.Roots[static_cast<std::size_t>(parent)];
         const double g = p.G + Distance(x - p.X, y - p.Y);
-        const std::uint64_t corner = static_cast<std::uint64_t>(y) * (static_cast<std::uint64_t>(area.Side) + 1) +
-                                     static_cast<std::uint64_t>(x);
         // NB: a corner reached as cheaply as before from another parent is
         // not expanded again: were a shortest path through it taut only from
         // the second parent, the first would turn there just as tautly. Ways
         // that tie within the tolerance count as equal; without this, roots
-        // that graze one corner on the way to the next multiply.
-        const auto best = c.CornerCost.find(corner);
-        if (best != c.CornerCost.end()) {
-            if (g < best->second.G - Tolerance) best->second = {g, parent};
-            else if (g > best->second.G + Tolerance || parent != best->second.Parent) return -1;
+        // that graze one corner on the way to the next multiply. A cheaper
+        // way starts the corner afresh: its turns from the old parent are
+        // no longer wanted.
+        CornerEntry& best = c.Corners.At(x, y);
+        if (best.Stamp == c.Corners.Stamp()) {
+            if (g < best.G - Tolerance) best = {g, parent, 0, best.Stamp};
+            else if (g > best.G + Tolerance || parent != best.Parent) return -1;
         } else {
-            c.CornerCost.emplace(corner, AnyAngleContext::Reached{g, parent});
+            best = {g, parent, 0, c.Corners.Stamp()};
         }
-        // NB: exact for fewer than 2^24 roots; the search stops before that.
-        const std::uint64_t made = (corner << 28) | (static_cast<std::uint64_t>(parent) << 4) |
-                                   static_cast<std::uint64_t>(kind);
-        if (!c.Made.emplace(made, 0).second) return -1;
+        const auto turn = static_cast<std::uint16_t>(1u << kind);
+        if ((best.Turns & turn) != 0) return -1;
+        best.Turns = static_cast<std::uint16_t>(best.Turns | turn);
         c.Roots.push_back({static_cast<double>(x), static_cast<double>(y), g, parent});
         const auto index = static_cast<std::int32_t>(c.Roots.size() - 1);
         // A root on the edge of the goal's run sees the goal.
@@ -283,16 +336,25 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
     context.Nodes.clear();
     context.Roots.clear();
     context.Heap.clear();
-    context.CornerCost.clear();
-    context.Made.clear();
+    context.Pending.clear();
     context.Order = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return run;
+    const double sx = startX + 0.5, sy = startY + 0.5;
+    // NB: a free straight segment is the one shortest path; many queries of
+    // open maps end here, before any memory is touched.
+    if (SegmentFree(area, 2 * std::int64_t{startX} + 1, 2 * std::int64_t{startY} + 1, 2 * std::int64_t{goalX} + 1,
+                    2 * std::int64_t{goalY} + 1)) {
+        if (path) *path = {{sx, sy}, {goalX + 0.5, goalY + 0.5}};
+        run.Length = Distance(goalX - startX, goalY - startY);
+        run.Result = trailgrid::SearchResult::Found;
+        return run;
+    }
+    context.Corners.Begin(area.Side);
 
     Search s{area, context, goalX + 0.5, goalY + 0.5, goalY, 0, 0};
     s.goalLeft = s.RunStart(goalX, goalY);
     s.goalRight = s.RunEnd(goalX, goalY);
     const std::int32_t left = s.RunStart(startX, startY), right = s.RunEnd(startX, startY);
-    const double sx = startX + 0.5, sy = startY + 0.5;
     context.Roots.push_back({sx, sy, 0, -1});
     if (startY == goalY && goalX >= left && goalX <= right) {
         s.PushEntry(std::fabs(goalX - startX), -1);
@@ -301,6 +363,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
         // it through its top or bottom edge.
         s.PushNode(left, right + 1, startY, false, false, 0, 0);
         s.PushNode(left, right + 1, startY + 1, false, false, 0, 0);
+        s.QueuePending();
     }
     while (!context.Heap.empty()) {
         std::pop_heap(context.Heap.begin(), context.Heap.end(), Search::Later{});
@@ -327,14 +390,41 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
             run.Result = trailgrid::SearchResult::Found;
             return run;
         }
-        if ((budget > 0 && run.Expanded >= budget) || context.Roots.size() >= (std::size_t{1} << 24) - 16) {
-            run.BudgetSpent = true;
-            return run;
+        AnyAngleInterval n = context.Nodes[static_cast<std::size_t>(top.Node)];
+        while (true) {
+            if ((budget > 0 && run.Expanded >= budget) || context.Roots.size() >= (std::size_t{1} << 24) - 16) {
+                run.BudgetSpent = true;
+                return run;
+            }
+            ++run.Expanded;
+            if (n.Flat != 0) {
+                s.ExpandFlat(n);
+            } else {
+                // NB: a cone crossing open ground makes one successor a row;
+                // those rows cost a word test each, not an expansion. Once a
+                // way to the goal is known, cones are expanded row by row so
+                // that each is dropped as soon as its estimate reaches it.
+                while (s.goalCost == std::numeric_limits<double>::infinity() && s.StepCone(n)) {
+                    if (budget > 0 && run.Expanded >= budget) {
+                        run.BudgetSpent = true;
+                        return run;
+                    }
+                    ++run.Expanded;
+                }
+                s.ExpandCone(n);
+            }
+            // NB: an interval whose expansion made one cone is expanded on at
+            // once, off the open list: its estimate is below the best way to
+            // the goal found, so it would be taken before that anyway, and a
+            // cone crossing open ground row by row otherwise costs a push
+            // and a pop per row.
+            if (context.Pending.size() != 1 || context.Pending[0].Node.Flat != 0 ||
+                context.Pending[0].F >= s.goalCost)
+                break;
+            n = context.Pending[0].Node;
+            context.Pending.clear();
         }
-        ++run.Expanded;
-        const AnyAngleInterval n = context.Nodes[static_cast<std::size_t>(top.Node)];
-        if (n.Flat != 0) s.ExpandFlat(n);
-        else s.ExpandCone(n);
+        s.QueuePending();
     }
     return run;
 }
