@@ -84,43 +84,62 @@ struct Search {
         }
     }
 
-    // Cells lo .. hi [0 <= lo <= hi < side] of row all free, a word at a
-    // time. NB: a load may reach 7 bytes past the row, into the next one or
-    // the bitmap's padding; the mask keeps only the run's own bits.
-    bool CellsFree(std::int32_t row, std::int64_t lo, std::int64_t hi) const {
-        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
-        std::int64_t count = hi - lo + 1;
-        while (true) {
-            const std::uint64_t word = LineWordAt(line + (lo >> 3)) << (lo & 7);
-            if (count <= 57) return (word & (~std::uint64_t{0} << (64 - count))) == 0;
-            if ((word & (~std::uint64_t{0} << 7)) != 0) return false;
-            lo += 57;
-            count -= 57;
-        }
-    }
-
-    // Moves cone n one row on where its expansion would make exactly one
-    // successor, the same cone one row further, and nothing else: neither
-    // end is a corner, the goal's row is not next, and the next row is free
-    // a cell beyond both the interval and its projection (so no wall there
-    // begins inside it). false, n unchanged, where any of that fails.
+    // Moves cone n one row on where its expansion (ExpandCone) would make
+    // exactly one successor, a cone of the same root, and nothing else: no
+    // turn at either end, the goal's row not next, one run of free cells
+    // ahead, no wall of it beginning inside the interval. The arithmetic is
+    // ExpandCone's and PushNode's, so the successor is the one they make.
+    // false, n unchanged, where any of that fails or is in doubt.
     bool StepCone(AnyAngleInterval& n) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t y = n.Line;
         const std::int32_t d = y > r.Y ? 1 : -1;
-        const std::int32_t ahead = d > 0 ? y : y - 1;
+        const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
+        const std::int32_t y2 = y + d;
         if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
+        const double xl = n.Left, xr = n.Right;
+        std::int32_t e;
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) return false;
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y))
+            return false;
+        std::int32_t first = std::max<std::int32_t>(0, static_cast<std::int32_t>(std::ceil(xl - Tolerance)) - 1);
+        std::int32_t last = std::min<std::int32_t>(area.Side - 1, static_cast<std::int32_t>(std::floor(xr + Tolerance)));
+        if (Wall(first, ahead)) ++first;
+        if (first > last || Wall(first, ahead)) return false;
+        if (Wall(last, ahead)) --last;
+        const std::int32_t a = RunStart(first, ahead), b = RunEnd(first, ahead);
+        if (b < last) return false;
+        const double k = (y2 - r.Y) / (y - r.Y);
+        const auto project = [&](double x) { return r.X + (x - r.X) * k; };
+        const auto inside = [&](double x) {
+            if (x < xl - Tolerance || x > xr + Tolerance) return false;
+            if (n.OpenLeft && Near(x, xl)) return false;
+            if (n.OpenRight && Near(x, xr)) return false;
+            return true;
+        };
+        if (std::max(xl, static_cast<double>(a)) > std::min(xr, b + 1.0) + Tolerance) return false;
+        if (r.X < a - Tolerance && inside(a) && !Wall(a - 1, behind) && std::min(project(a), b + 1.0) > a + Tolerance)
+            return false;
+        if (r.X > b + 1 + Tolerance && inside(b + 1.0) && !Wall(b + 1, behind) &&
+            std::max(project(b + 1.0), static_cast<double>(a)) < b + 1 - Tolerance)
+            return false;
+        const double pl = project(xl), pr = project(xr);
+        double lo = std::max({pl, project(a), static_cast<double>(a)});
+        double hi = std::min({pr, project(b + 1.0), b + 1.0});
+        bool openLeft = n.OpenLeft && Near(lo, pl), openRight = n.OpenRight && Near(hi, pr);
+        if (lo > hi) {
+            if (lo - hi > Tolerance) return false;
+            hi = lo;
+        }
         std::int32_t w;
-        if (Whole(n.Left, &w) || Whole(n.Right, &w)) return false;
-        const double k = (y + d - r.Y) / (y - r.Y);
-        const double pl = r.X + (n.Left - r.X) * k, pr = r.X + (n.Right - r.X) * k;
-        const double lo = std::min(n.Left, pl), hi = std::max(n.Right, pr);
-        if (lo < 1 || hi >= area.Side - 1) return false;
-        if (!CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1)) return false;
-        if (Whole(pl, &w) || Whole(pr, &w)) return false;
-        n.Left = pl;
-        n.Right = pr;
-        n.Line = y + d;
+        if (Whole(lo, &w) && !CornerOk(w, y2)) openLeft = true;
+        if (Whole(hi, &w) && !CornerOk(w, y2)) openRight = true;
+        if (hi - lo <= Tolerance && (openLeft || openRight)) return false;
+        n.Left = lo;
+        n.Right = hi;
+        n.Line = y2;
+        n.OpenLeft = openLeft;
+        n.OpenRight = openRight;
         return true;
     }
 
@@ -287,14 +306,17 @@ struct Search {
                     PushNode(lo, hi, y2, n.OpenLeft && Near(lo, pl), n.OpenRight && Near(hi, pr), n.Root, 0);
                 // Where a wall of the row begins inside the interval, the
                 // ground beside it is hidden from the root: turn at its corner.
-                if (r.X < a - Tolerance && inside(a)) {
+                // NB: not where the wall was there behind the line too: that
+                // corner is a point of a straight wall edge, and the corner
+                // where the wall began turns for it.
+                if (r.X < a - Tolerance && inside(a) && !Wall(a - 1, behind)) {
                     const double end = std::min(project(a), b + 1.0);
                     if (end > a + Tolerance) {
                         const std::int32_t root = MakeRoot(a, y, n.Root, 4 + (d > 0));
                         if (root >= 0) PushNode(a, end, y2, false, false, root, 0);
                     }
                 }
-                if (r.X > b + 1 + Tolerance && inside(b + 1.0)) {
+                if (r.X > b + 1 + Tolerance && inside(b + 1.0) && !Wall(b + 1, behind)) {
                     const double end = std::max(project(b + 1.0), static_cast<double>(a));
                     if (end < b + 1 - Tolerance) {
                         const std::int32_t root = MakeRoot(b + 1, y, n.Root, 6 + (d > 0));
@@ -306,21 +328,22 @@ struct Search {
 
         // An end of the interval whose wall lies behind it, beyond the
         // interval: the ground past that corner is hidden from the root.
+        // NB: where the wall goes on ahead too, the corner is a point of a
+        // straight wall edge, where no shortest path turns: in a corridor
+        // every row's ends are such points, and each made a root.
         std::int32_t e;
-        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && CornerOk(e, y)) {
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) {
             const std::int32_t root = MakeRoot(e, y, n.Root, 8 + (d > 0));
             if (root >= 0) {
                 MakeFlat(e, y, 1, root);
-                if (ahead >= 0 && ahead < area.Side && !Wall(e, ahead))
-                    PushNode(project(e), RunEnd(e, ahead) + 1, y2, false, false, root, 0);
+                PushNode(project(e), RunEnd(e, ahead) + 1, y2, false, false, root, 0);
             }
         }
-        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && CornerOk(e, y)) {
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y)) {
             const std::int32_t root = MakeRoot(e, y, n.Root, 10 + (d > 0));
             if (root >= 0) {
                 MakeFlat(e, y, -1, root);
-                if (ahead >= 0 && ahead < area.Side && !Wall(e - 1, ahead))
-                    PushNode(RunStart(e - 1, ahead), project(e), y2, false, false, root, 0);
+                PushNode(RunStart(e - 1, ahead), project(e), y2, false, false, root, 0);
             }
         }
     }
