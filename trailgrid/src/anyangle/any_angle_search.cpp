@@ -143,6 +143,47 @@ struct Search {
         return true;
     }
 
+    // Whether cells a .. b of row are free and a - 1 and b + 1 walls [1 <=
+    // a <= b < side - 1]: a row of a straight corridor.
+    bool Corridor(std::int32_t row, std::int32_t a, std::int32_t b) const {
+        const std::int64_t width = std::int64_t{b} - a + 3;
+        if (width <= 57) {
+            const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+            const std::int64_t from = a - 1;
+            const std::uint64_t word = (LineWordAt(line + (from >> 3)) << (from & 7)) >> (64 - width);
+            return word == ((std::uint64_t{1} << (width - 1)) | 1);
+        }
+        return !Wall(a, row) && RunStart(a, row) == a && RunEnd(a, row) == b;
+    }
+
+    // Moves cone n on along a straight corridor for as long as the cone
+    // spans it wall to wall: its root lies above the corridor's width, so
+    // each row's successor is the same interval one row on; StepCone's
+    // answer for those rows, a word compare a row. Returns the rows crossed,
+    // at most limit.
+    std::int64_t CrossCorridor(AnyAngleInterval& n, std::int64_t limit) const {
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        if (n.OpenLeft || n.OpenRight || n.Left != std::floor(n.Left) || n.Right != std::floor(n.Right) ||
+            r.X < n.Left || r.X > n.Right || n.Right - n.Left < 1)
+            return 0;
+        const auto a = static_cast<std::int32_t>(n.Left), b = static_cast<std::int32_t>(n.Right) - 1;
+        const std::int32_t d = n.Line > r.Y ? 1 : -1;
+        std::int32_t ahead = d > 0 ? n.Line : n.Line - 1;
+        std::int64_t rows = 0;
+        // NB: the row after next must be a corridor row too: the corners at
+        // the far line's ends, which decide whether the ends are open, lie
+        // between the two.
+        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
+        while (rows < limit) {
+            const std::int32_t next = ahead + d;
+            if (next == goalRow || next <= 0 || next >= area.Side - 1 || !Corridor(next, a, b)) break;
+            n.Line += d;
+            ahead = next;
+            ++rows;
+        }
+        return rows;
+    }
+
     double Heuristic(const AnyAngleInterval& n) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const double line = n.Line;
@@ -427,7 +468,10 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                 // those rows cost a word test each, not an expansion. Once a
                 // way to the goal is known, cones are expanded row by row so
                 // that each is dropped as soon as its estimate reaches it.
-                while (s.goalCost == std::numeric_limits<double>::infinity() && s.StepCone(n)) {
+                while (s.goalCost == std::numeric_limits<double>::infinity()) {
+                    run.Expanded += s.CrossCorridor(
+                        n, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
+                    if (!s.StepCone(n)) break;
                     if (budget > 0 && run.Expanded >= budget) {
                         run.BudgetSpent = true;
                         return run;
