@@ -156,31 +156,56 @@ struct Search {
         return !Wall(a, row) && RunStart(a, row) == a && RunEnd(a, row) == b;
     }
 
-    // Moves cone n on along a straight corridor for as long as the cone
-    // spans it wall to wall: its root lies above the corridor's width, so
-    // each row's successor is the same interval one row on; StepCone's
-    // answer for those rows, a word compare a row. Returns the rows crossed,
-    // at most limit.
+    // Moves cone n on along a straight corridor, cells a .. b of each row
+    // free between walls at a - 1 and b + 1, for as long as each row's
+    // successor is StepCone's one cone: an end at a corridor wall stays
+    // there while the root lies on the corridor's side of it, an end inside
+    // the corridor moves with its ray, away from any corner. A word compare
+    // and two products a row. Returns the rows crossed, at most limit.
     std::int64_t CrossCorridor(AnyAngleInterval& n, std::int64_t limit) const {
+        if (n.OpenLeft || n.OpenRight || limit <= 0) return 0;
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
-        if (n.OpenLeft || n.OpenRight || n.Left != std::floor(n.Left) || n.Right != std::floor(n.Right) ||
-            r.X < n.Left || r.X > n.Right || n.Right - n.Left < 1)
-            return 0;
-        const auto a = static_cast<std::int32_t>(n.Left), b = static_cast<std::int32_t>(n.Right) - 1;
         const std::int32_t d = n.Line > r.Y ? 1 : -1;
         std::int32_t ahead = d > 0 ? n.Line : n.Line - 1;
+        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || Wall(static_cast<std::int32_t>(n.Left), ahead))
+            return 0;
+        const std::int32_t a = RunStart(static_cast<std::int32_t>(n.Left), ahead);
+        const std::int32_t b = RunEnd(static_cast<std::int32_t>(n.Left), ahead);
+        const double wallLeft = a, wallRight = b + 1.0;
+        std::int32_t w;
+        // NB: an end at a wall may only be one the root's ray leaves
+        // behind it, and an end inside the corridor must keep clear of
+        // every corner, or the row needs ExpandCone's turns.
+        const auto endOk = [&](double x, double wall, bool rootOnSide) {
+            if (x == wall) return rootOnSide;
+            return !Whole(x, &w) && x > wallLeft + Tolerance && x < wallRight - Tolerance;
+        };
+        if (!endOk(n.Left, wallLeft, r.X >= wallLeft) || !endOk(n.Right, wallRight, r.X <= wallRight) ||
+            n.Right - n.Left <= Tolerance || (!Corridor(ahead, a, b)))
+            return 0;
+        // The rays through the ends, as position = root + slope x (line - root).
+        const double slopeLeft = (n.Left - r.X) / (n.Line - r.Y), slopeRight = (n.Right - r.X) / (n.Line - r.Y);
         std::int64_t rows = 0;
-        // NB: the row after next must be a corridor row too: the corners at
-        // the far line's ends, which decide whether the ends are open, lie
-        // between the two.
-        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
+        AnyAngleInterval m = n;
         while (rows < limit) {
+            // NB: the row after next must be a corridor row too: the corners
+            // at the far line's ends, which decide whether the ends are open,
+            // lie between the two.
             const std::int32_t next = ahead + d;
             if (next == goalRow || next <= 0 || next >= area.Side - 1 || !Corridor(next, a, b)) break;
-            n.Line += d;
+            const std::int32_t line = m.Line + d;
+            const double lo = m.Left == wallLeft ? wallLeft : std::max(r.X + slopeLeft * (line - r.Y), wallLeft);
+            const double hi = m.Right == wallRight ? wallRight : std::min(r.X + slopeRight * (line - r.Y), wallRight);
+            if (!endOk(lo, wallLeft, r.X >= wallLeft) || !endOk(hi, wallRight, r.X <= wallRight) ||
+                hi - lo <= Tolerance)
+                break;
+            m.Left = lo;
+            m.Right = hi;
+            m.Line = line;
             ahead = next;
             ++rows;
         }
+        n = m;
         return rows;
     }
 
