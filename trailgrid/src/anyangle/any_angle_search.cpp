@@ -172,17 +172,23 @@ struct Search {
         const std::int32_t a = RunStart(static_cast<std::int32_t>(n.Left), ahead);
         const std::int32_t b = RunEnd(static_cast<std::int32_t>(n.Left), ahead);
         const double wallLeft = a, wallRight = b + 1.0;
-        std::int32_t w;
-        // NB: an end at a wall may only be one the root's ray leaves
-        // behind it, and an end inside the corridor must keep clear of
-        // every corner, or the row needs ExpandCone's turns.
+        // NB: an end at a wall may only be one the root's ray leaves behind
+        // it, and an end inside the corridor must keep clear of the walls,
+        // or the row needs ExpandCone's turns. A corner inside the corridor
+        // has free cells all round, but on the first row, whose cells
+        // behind the line may be walls.
         const auto endOk = [&](double x, double wall, bool rootOnSide) {
             if (x == wall) return rootOnSide;
-            return !Whole(x, &w) && x > wallLeft + Tolerance && x < wallRight - Tolerance;
+            return x > wallLeft + Tolerance && x < wallRight - Tolerance;
         };
         if (!endOk(n.Left, wallLeft, r.X >= wallLeft) || !endOk(n.Right, wallRight, r.X <= wallRight) ||
-            n.Right - n.Left <= Tolerance || (!Corridor(ahead, a, b)))
+            n.Right - n.Left <= Tolerance)
             return 0;
+        const std::int32_t behind = d > 0 ? n.Line - 1 : n.Line;
+        std::int32_t e;
+        for (const double end : {n.Left, n.Right})
+            if (end != wallLeft && end != wallRight && Whole(end, &e) && (Wall(e - 1, behind) || Wall(e, behind)))
+                return 0;
         // The rays through the ends, as position = root + slope x (line - root).
         const double slopeLeft = (n.Left - r.X) / (n.Line - r.Y), slopeRight = (n.Right - r.X) / (n.Line - r.Y);
         std::int64_t rows = 0;
