@@ -308,17 +308,44 @@ struct Search {
 
     // Along line from corner from in direction dir, as far as the line is
     // free and up to the next corner where a wall beside it ends.
+    // 57 cells of row from cell p on in direction dir, the first in bit 63
+    // (dir > 0) or in bit 0 (dir < 0). NB: the loads may reach 7 bytes
+    // past either end of the row, into the next or the last row or the
+    // bitmap's padding; the ring's walls stop every walk before it leaves
+    // the row.
+    std::uint64_t CellsFrom(std::int64_t p, std::int32_t row, std::int32_t dir) const {
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        if (dir > 0) return LineWordAt(line + (p >> 3)) << (p & 7);
+        const std::int64_t byte = (p >> 3) - 7;
+        return LineWordAt(line + byte) >> (63 - (p - byte * 8));
+    }
+
+    // Along line from corner from in direction dir, as far as the line is
+    // free and up to the next corner where a wall beside it ends, 56 cells
+    // a step. Cell t of the walk is the one it crosses t-th; its next is
+    // the one after it. The walk stops before a cell walled on both sides
+    // of the line or a corner where two walls touch only at their corners,
+    // and after a cell whose wall on either side ends at the next cell.
     void MakeFlat(std::int32_t from, std::int32_t line, std::int32_t dir, std::int32_t root) {
+        std::int64_t p = dir > 0 ? from : from - 1;  // the walk's next cell
         std::int32_t k = from;
         while (true) {
-            const std::int32_t cell = dir > 0 ? k : k - 1;
-            if (cell < 0 || cell >= area.Side) break;
-            if (Wall(cell, line - 1) && Wall(cell, line)) break;
-            if (!CornerOk(k + dir, line)) break;
-            k += dir;
-            const std::int32_t before = dir > 0 ? k - 1 : k, after = dir > 0 ? k : k - 1;
-            if ((Wall(before, line - 1) && !Wall(after, line - 1)) || (Wall(before, line) && !Wall(after, line)))
-                break;
+            const std::uint64_t u = CellsFrom(p, line - 1, dir), dn = CellsFrom(p, line, dir);
+            const std::uint64_t u1 = dir > 0 ? u << 1 : u >> 1, d1 = dir > 0 ? dn << 1 : dn >> 1;
+            const std::uint64_t before = (u & dn) | (u & d1 & ~u1 & ~dn) | (u1 & dn & ~u & ~d1);
+            const std::uint64_t after = (u & ~u1) | (dn & ~d1);
+            // NB: 56 cells whose next lies in the word too.
+            const std::uint64_t valid = dir > 0 ? ~std::uint64_t{0} << 8 : ~std::uint64_t{0} >> 8;
+            const std::uint64_t stop = (before | after) & valid;
+            if (stop == 0) {
+                p += 56 * dir;
+                continue;
+            }
+            const int t = dir > 0 ? std::countl_zero(stop) : std::countr_zero(stop);
+            const std::uint64_t bit = dir > 0 ? std::uint64_t{1} << (63 - t) : std::uint64_t{1} << t;
+            const std::int64_t crossed = t + ((before & bit) == 0 ? 1 : 0);
+            k = static_cast<std::int32_t>(p + (dir > 0 ? crossed : 1 - crossed));
+            break;
         }
         if (k == from) return;
         PushNode(std::min(from, k), std::max(from, k), line, false, false, root, dir);
