@@ -306,8 +306,6 @@ struct Search {
         return index;
     }
 
-    // Along line from corner from in direction dir, as far as the line is
-    // free and up to the next corner where a wall beside it ends.
     // 57 cells of row from cell p on in direction dir, the first in bit 63
     // (dir > 0) or in bit 0 (dir < 0). NB: the loads may reach 7 bytes
     // past either end of the row, into the next or the last row or the
@@ -318,6 +316,17 @@ struct Search {
         if (dir > 0) return LineWordAt(line + (p >> 3)) << (p & 7);
         const std::int64_t byte = (p >> 3) - 7;
         return LineWordAt(line + byte) >> (63 - (p - byte * 8));
+    }
+
+    // The first free cell of row from p on, or last + 1 where there is
+    // none up to last.
+    std::int32_t NextFree(std::int32_t p, std::int32_t row, std::int32_t last) const {
+        for (std::int64_t q = p; q <= last; q += 57) {
+            const std::uint64_t free = ~CellsFrom(q, row, 1) & (~std::uint64_t{0} << 7);
+            if (free != 0)
+                return static_cast<std::int32_t>(std::min<std::int64_t>(q + std::countl_zero(free), last + 1));
+        }
+        return last + 1;
     }
 
     // Along line from corner from in direction dir, as far as the line is
@@ -394,7 +403,10 @@ struct Search {
             const std::int32_t last =
                 std::min<std::int32_t>(area.Side - 1, static_cast<std::int32_t>(std::floor(xr + Tolerance)));
             for (std::int32_t cell = first; cell <= last; ++cell) {
-                if (Wall(cell, ahead)) continue;
+                if (Wall(cell, ahead)) {
+                    cell = NextFree(cell, ahead, last) - 1;
+                    continue;
+                }
                 const std::int32_t a = RunStart(cell, ahead), b = RunEnd(cell, ahead);
                 cell = b + 1;
                 // What the root sees across the row.
