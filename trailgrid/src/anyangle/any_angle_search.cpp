@@ -90,7 +90,7 @@ struct Search {
     // ahead, no wall of it beginning inside the interval. The arithmetic is
     // ExpandCone's and PushNode's, so the successor is the one they make.
     // false, n unchanged, where any of that fails or is in doubt.
-    bool StepCone(AnyAngleInterval& n) const {
+    bool StepCone(AnyAngleInterval& n, std::int32_t* runStart, std::int32_t* runEnd) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t y = n.Line;
         const std::int32_t d = y > r.Y ? 1 : -1;
@@ -140,6 +140,8 @@ struct Search {
         n.Line = y2;
         n.OpenLeft = openLeft;
         n.OpenRight = openRight;
+        *runStart = a;
+        *runEnd = b;
         return true;
     }
 
@@ -161,16 +163,14 @@ struct Search {
     // successor is StepCone's one cone: an end at a corridor wall stays
     // there while the root lies on the corridor's side of it, an end inside
     // the corridor moves with its ray, away from any corner. A word compare
-    // and two products a row. Returns the rows crossed, at most limit.
-    std::int64_t CrossCorridor(AnyAngleInterval& n, std::int64_t limit) const {
+    // and two products a row. a and b are the run that StepCone crossed
+    // last [in an inner row]. Returns the rows crossed, at most limit.
+    std::int64_t CrossCorridor(AnyAngleInterval& n, std::int32_t a, std::int32_t b, std::int64_t limit) const {
         if (n.OpenLeft || n.OpenRight || limit <= 0) return 0;
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t d = n.Line > r.Y ? 1 : -1;
         std::int32_t ahead = d > 0 ? n.Line : n.Line - 1;
-        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || Wall(static_cast<std::int32_t>(n.Left), ahead))
-            return 0;
-        const std::int32_t a = RunStart(static_cast<std::int32_t>(n.Left), ahead);
-        const std::int32_t b = RunEnd(static_cast<std::int32_t>(n.Left), ahead);
+        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
         const double wallLeft = a, wallRight = b + 1.0;
         // NB: an end at a wall may only be one the root's ray leaves behind
         // it, and an end inside the corridor must keep clear of the walls,
@@ -538,15 +538,15 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                 // those rows cost a word test each, not an expansion. Once a
                 // way to the goal is known, cones are expanded row by row so
                 // that each is dropped as soon as its estimate reaches it.
-                while (s.goalCost == std::numeric_limits<double>::infinity()) {
-                    run.Expanded += s.CrossCorridor(
-                        n, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
-                    if (!s.StepCone(n)) break;
+                std::int32_t a, b;
+                while (s.goalCost == std::numeric_limits<double>::infinity() && s.StepCone(n, &a, &b)) {
                     if (budget > 0 && run.Expanded >= budget) {
                         run.BudgetSpent = true;
                         return run;
                     }
                     ++run.Expanded;
+                    run.Expanded += s.CrossCorridor(
+                        n, a, b, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
                 }
                 s.ExpandCone(n);
             }
