@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "checks/grid.h"
@@ -149,19 +150,14 @@ Grid Corridors(std::int32_t side, std::uint32_t seed) {
 // The strongest check: random areas of sides 8 to 64 and 0 to 40 % walls,
 // rooms with doors, checkerboards, walls that touch only at corners and
 // corridor mazes, each query against the visibility graph.
-TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
-    struct Shape {
-        const char* name;
-        Grid (*make)(std::int32_t side, std::uint32_t seed);
-    };
-    const Shape shapes[] = {
-        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); }},
-        {"rooms", Rooms},
-        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }},
-        {"diagonals", Diagonals},
-        {"corridors", Corridors},
-    };
-    for (const Shape& shape : shapes)
+struct Shape {
+    const char* name;
+    Grid (*make)(std::int32_t side, std::uint32_t seed);
+    bool freeEnds;  // draw queries between free cells only
+};
+
+void CompareOnShapes(const Shape* shapes, std::size_t count) {
+    for (const Shape& shape : std::vector<Shape>(shapes, shapes + count))
         for (std::uint32_t seed = 1; seed <= 16; ++seed) {
             const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : seed % 3 == 1 ? 16 : 8;
             const OwnedArea area(shape.make(side, seed));
@@ -171,16 +167,33 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
             std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
             for (int i = 0; i < 8; ++i) {
                 trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
-                // NB: a maze's walls fill half of it; queries between free
-                // cells are the ones that search.
-                for (int t = 0; t < 20 && (cells.Wall(q.StartX, q.StartY) || cells.Wall(q.GoalX, q.GoalY)); ++t)
+                for (int t = 0; shape.freeEnds && t < 20 && (cells.Wall(q.StartX, q.StartY) || cells.Wall(q.GoalX, q.GoalY));
+                     ++t)
                     q = {inner(random), inner(random), inner(random), inner(random)};
                 std::ostringstream where;
                 where << shape.name << " seed " << seed << " side " << side << " " << Describe(q);
                 CheckAgainstReference(cells, searcher, q, where.str());
-                if (HasFatalFailure()) return;
+                if (::testing::Test::HasFatalFailure()) return;
             }
         }
+}
+
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
+    const Shape shapes[] = {
+        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); },
+         false},
+        {"rooms", Rooms, false},
+        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }, false},
+        {"diagonals", Diagonals, false},
+    };
+    CompareOnShapes(shapes, std::size(shapes));
+}
+
+// NB: a maze's walls fill half of it; queries between free cells are the
+// ones that search.
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsInCorridorMazes) {
+    const Shape shapes[] = {{"corridors", Corridors, true}};
+    CompareOnShapes(shapes, std::size(shapes));
 }
 
 TEST(AnyAngleSearch, TheModelsCases) {
