@@ -89,7 +89,9 @@ struct Search {
     // turn at either end, the goal's row not next, one run of free cells
     // ahead, no wall of it beginning inside the interval. The arithmetic is
     // ExpandCone's and PushNode's, so the successor is the one they make.
-    // false, n unchanged, where any of that fails or is in doubt.
+    // false, n unchanged, where any of that fails or is in doubt. The run
+    // crossed goes to runStart and runEnd, -1 when only known to be wider
+    // than the cone.
     bool StepCone(AnyAngleInterval& n, std::int32_t* runStart, std::int32_t* runEnd) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t y = n.Line;
@@ -99,6 +101,25 @@ struct Search {
         if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
         const double xl = n.Left, xr = n.Right;
         std::int32_t e;
+        const double k = (y2 - r.Y) / (y - r.Y);
+        const auto project = [&](double x) { return r.X + (x - r.X) * k; };
+        if (!Whole(xl, &e) && !Whole(xr, &e)) {
+            // NB: open ground first: where the next row is free a cell
+            // beyond the interval and its projection on both sides, the one
+            // run there reaches past both, no wall begins inside, and the
+            // successor is the projection itself, its open ends kept.
+            const double pl = project(xl), pr = project(xr);
+            const double lo = std::min(xl, pl), hi = std::max(xr, pr);
+            if (lo >= 1 && hi < area.Side - 1 && pr - pl > Tolerance && !Whole(pl, &e) && !Whole(pr, &e) &&
+                CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1)) {
+                n.Left = pl;
+                n.Right = pr;
+                n.Line = y2;
+                *runStart = -1;
+                *runEnd = -1;
+                return true;
+            }
+        }
         if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) return false;
         if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y))
             return false;
@@ -109,8 +130,6 @@ struct Search {
         if (Wall(last, ahead)) --last;
         const std::int32_t a = RunStart(first, ahead), b = RunEnd(first, ahead);
         if (b < last) return false;
-        const double k = (y2 - r.Y) / (y - r.Y);
-        const auto project = [&](double x) { return r.X + (x - r.X) * k; };
         const auto inside = [&](double x) {
             if (x < xl - Tolerance || x > xr + Tolerance) return false;
             if (n.OpenLeft && Near(x, xl)) return false;
@@ -145,6 +164,16 @@ struct Search {
         return true;
     }
 
+    // Cells lo .. hi [0 <= lo <= hi < side] of row all free, a word at a
+    // time.
+    bool CellsFree(std::int32_t row, std::int64_t lo, std::int64_t hi) const {
+        for (std::int64_t q = lo; q <= hi; q += 57) {
+            const std::int64_t count = std::min<std::int64_t>(57, hi - q + 1);
+            if ((CellsFrom(q, row, 1) & (~std::uint64_t{0} << (64 - count))) != 0) return false;
+        }
+        return true;
+    }
+
     // Whether cells a .. b of row are free and a - 1 and b + 1 walls [1 <=
     // a <= b < side - 1]: a row of a straight corridor.
     bool Corridor(std::int32_t row, std::int32_t a, std::int32_t b) const {
@@ -170,7 +199,7 @@ struct Search {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t d = n.Line > r.Y ? 1 : -1;
         std::int32_t ahead = d > 0 ? n.Line : n.Line - 1;
-        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
+        if (a < 1 || ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
         const double wallLeft = a, wallRight = b + 1.0;
         // NB: an end at a wall may only be one the root's ray leaves behind
         // it, and an end inside the corridor must keep clear of the walls,
