@@ -565,19 +565,27 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
             } else {
                 // NB: a cone crossing open ground makes one successor a row;
                 // those rows cost a word test each, not an expansion. Once a
-                // way to the goal is known, cones are expanded row by row so
-                // that each is dropped as soon as its estimate reaches it.
+                // way to the goal is known, each row's estimate is taken too,
+                // and the cone is dropped where it reaches that way, as the
+                // open list would drop it; corridors are then crossed row by
+                // row.
                 std::int32_t a, b;
-                while (s.goalCost == std::numeric_limits<double>::infinity() && s.StepCone(n, &a, &b)) {
+                bool dropped = false;
+                while (s.StepCone(n, &a, &b)) {
                     if (budget > 0 && run.Expanded >= budget) {
                         run.BudgetSpent = true;
                         return run;
                     }
                     ++run.Expanded;
-                    run.Expanded += s.CrossCorridor(
-                        n, a, b, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
+                    if (s.goalCost == std::numeric_limits<double>::infinity()) {
+                        run.Expanded += s.CrossCorridor(
+                            n, a, b, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
+                    } else if (n.G + s.Heuristic(n) >= s.goalCost) {
+                        dropped = true;
+                        break;
+                    }
                 }
-                s.ExpandCone(n);
+                if (!dropped) s.ExpandCone(n);
             }
             // NB: an interval whose expansion made one cone is expanded on at
             // once, off the open list: its estimate is below the best way to
