@@ -32,6 +32,16 @@ enum class Ask { AgentSize, Tables, StrictTables, Field, Nearest, FromNearest, S
 
 enum class Failing { OperatorNew, ZeroedStorage };
 
+// The other threads start once the failing thread is inside the library
+// (at its first allocation there), so that it is the one that makes what the
+// area shares and the others meet it half made.
+std::atomic<bool> othersGo{false};
+thread_local bool failingInside = false;
+
+void ReleaseOthers() {
+    if (failingInside) othersGo.store(true);
+}
+
 // The library calls of one query, and on the failing thread only, the
 // failure armed around them: the test's own allocations never fail.
 struct Window {
@@ -40,12 +50,20 @@ struct Window {
     bool met = false;    // the failure was reached
 
     void Open() const {
-        if (n == 0) return;
+        if (n == 0) {
+            while (!othersGo.load()) std::this_thread::yield();
+            return;
+        }
+        // NB: a failed zeroed block is met before the map is published, and
+        // only a thread that goes first surely makes it: the others wait for its end.
+        failingInside = failing == Failing::OperatorNew;
         if (failing == Failing::OperatorNew) threadAllocationsBeforeFailure = n;
         else FailZeroedStorage(n);
     }
     void Close() {
         if (n == 0) return;
+        failingInside = false;
+        othersGo.store(true);
         // NB: ZeroedStorage keeps its countdown to itself; its failures are counted by the answers.
         met = failing == Failing::OperatorNew ? threadAllocationsBeforeFailure == 0 : true;
         threadAllocationsBeforeFailure = 0;
@@ -176,6 +194,7 @@ TEST(CapabilityFaults, OneThreadsFailureLeavesTheOthersRight) {
     for (const Case& c : cases) {
         const OwnedArea reference = MakeArea();
         trailgrid::Searcher referenceSearcher(reference.Handle());
+        othersGo.store(true);
         Window none;
         const Answer right = AskOnce(c.ask, reference.Handle(), referenceSearcher, none);
         ASSERT_NE(right.Result, static_cast<std::int32_t>(SearchResult::OutOfMemory)) << c.why;
@@ -187,25 +206,22 @@ TEST(CapabilityFaults, OneThreadsFailureLeavesTheOthersRight) {
             std::atomic<int> ready{0};
             std::vector<Window> windows(Threads);
             windows[0] = Window{c.failing, n, false};
+            othersGo.store(false);
+            onAllocation.store(&ReleaseOthers);
             {
                 std::vector<std::thread> threads;
                 for (int t = 0; t < Threads; ++t)
                     threads.emplace_back([&, t] {
                         trailgrid::Searcher searcher(area.Handle());
-                        // NB: the failing thread goes first by a hair, so that it is
-                        // the one that makes what the area shares, the others waiting on it.
-                        if (t == 0) {
-                            while (ready.load() < Threads - 1) std::this_thread::yield();
-                            ready.fetch_add(1);
-                        } else {
-                            ready.fetch_add(1);
-                            while (ready.load() < Threads) std::this_thread::yield();
-                        }
+                        ready.fetch_add(1);
+                        while (ready.load() < Threads) std::this_thread::yield();
                         answers[static_cast<std::size_t>(t)] =
                             AskOnce(c.ask, area.Handle(), searcher, windows[static_cast<std::size_t>(t)]);
                     });
                 for (std::thread& thread : threads) thread.join();
             }
+            onAllocation.store(nullptr);
+            othersGo.store(true);
             const Answer& first = answers[0];
             const bool outOfMemory = first.Result == static_cast<std::int32_t>(SearchResult::OutOfMemory);
             failed += outOfMemory;
