@@ -14,6 +14,10 @@ namespace {
 // The sources as the library's cells: a (row, col) pair or an (N, 2) array
 // of them, each inside the shape.
 std::vector<PathPoint> SourcesArgument(const Area& area, py::handle value) {
+    // NB: forcecast alone would truncate float cells to integers without a word.
+    if (const py::array given = py::array::ensure(value);
+        given && given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u')
+        throw py::type_error("sources: expected integer coordinates, got " + std::string(py::str(given.dtype())));
     py::array_t<std::int64_t> cells;
     try {
         cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(value);

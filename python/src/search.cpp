@@ -209,7 +209,17 @@ void BindSearch(py::module_& module) {
                 const Cell g = CellArgument(a, goal, "goal");
                 trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
                 if (!budget.is_none()) {
-                    const std::int64_t records = budget.cast<std::int64_t>();
+                    // NB: a float or a number past 64 bits is the caller's error, named as such.
+                    if (!py::isinstance<py::int_>(budget) || py::isinstance<py::bool_>(budget))
+                        throw py::type_error("budget: expected an integer or None, got " +
+                                             std::string(py::str(budget.get_type().attr("__name__"))));
+                    std::int64_t records = 0;
+                    try {
+                        records = budget.cast<std::int64_t>();
+                    } catch (const py::cast_error&) {
+                        throw py::value_error("budget: expected 1 record or more, at most 2**63 - 1, got " +
+                                              std::string(py::str(budget)));
+                    }
                     if (records < 1)
                         throw py::value_error("budget: expected 1 record or more, got " + std::to_string(records));
                     options.MaxRecords = records;
