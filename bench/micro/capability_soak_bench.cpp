@@ -238,8 +238,11 @@ void Undo(const Area& area, Kept& kept) {
     }
 }
 
-std::int64_t Pass(const std::vector<Area>& areas, std::vector<Kept>& kept, std::size_t& chunkIndex) {
+// NB: every pass asks the same kinds of the same queries, so that what the
+// Searchers keep has its full size after the first.
+std::int64_t Pass(const std::vector<Area>& areas, std::vector<Kept>& kept) {
     std::int64_t found = 0;
+    std::size_t chunkIndex = 0;
     constexpr auto Kinds = static_cast<std::size_t>(Kind::Count);
     for (std::size_t a = 0; a < areas.size(); ++a) {
         const Area& area = areas[a];
@@ -279,14 +282,13 @@ void SoakCapabilities(benchmark::State& state, std::vector<Area>& (*layouts)()) 
     for (const Area& a : areas)
         kept.push_back(Kept{trailgrid::Searcher(a.handle), trailgrid::AnyAngleSearcher(a.handle), {}, {}, {}, {},
                             std::vector<std::vector<std::uint8_t>>(a.chunks.size())});
-    std::size_t chunkIndex = 0;
     ResetPeakResident();
-    std::int64_t found = Pass(areas, kept, chunkIndex);
+    std::int64_t found = Pass(areas, kept);
     const std::int64_t blocksFirst = liveBlocks.load();
     const std::int64_t peakFirst = PeakResidentKiB();
     std::int64_t peakWarm = 0, passes = 1;
     for (auto _ : state) {
-        found += Pass(areas, kept, chunkIndex);
+        found += Pass(areas, kept);
         if (++passes == WarmPasses) peakWarm = PeakResidentKiB();
     }
     const std::int64_t blocksLast = liveBlocks.load();
