@@ -23,8 +23,8 @@ PathList CellsArgument(const Area& area, py::handle value, const char* what) {
     if (array.ndim() != 2 || array.shape(1) != 2 || array.shape(0) < 1)
         throw py::value_error(std::string(what) + ": expected shape (N, 2) with N >= 1, got " +
                               std::string(py::str(py::tuple(array.attr("shape")))));
-    auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
-    if (!cells) throw py::error_already_set();
+    const py::array_t<std::int64_t> cells = Int64Array(array);
+    if (!cells) throw py::type_error(std::string(what) + ": expected an integer dtype");
     auto c = cells.unchecked<2>();
     PathList path;
     path.reserve(static_cast<std::size_t>(c.shape(0)));
@@ -137,8 +137,8 @@ void BindAnyAngle(py::module_& module) {
                 (py::reinterpret_borrow<py::array>(points).dtype().kind() != 'i' &&
                  py::reinterpret_borrow<py::array>(points).dtype().kind() != 'u'))
                 throw py::type_error("points: expected an (N, 2) numpy array of integer (row, col)");
-            auto p = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(points);
-            if (!p) throw py::error_already_set();
+            const py::array_t<std::int64_t> p = Int64Array(points);
+            if (!p) throw py::type_error("points: expected an (N, 2) numpy array of integer (row, col)");
             if (p.ndim() != 2 || p.shape(1) != 2)
                 throw py::value_error("points: expected shape (N, 2), got " +
                                       std::string(py::str(py::tuple(p.attr("shape")))));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "binding.h"
+#include "trailgrid/terrain.h"
 
 namespace trailgrid_python {
 
@@ -43,15 +44,17 @@ std::unique_ptr<Area> AreaFromMap(const trailgrid::MapResult& map) {
 
 namespace {
 
-// The walls argument as a 2-D bool array, with the errors a caller can fix.
+bool IsCostType(const py::dtype& type) { return type.kind() == 'u' && type.itemsize() == 1; }
+
+// The walls argument as a 2-D bool or uint8 array, with the errors a caller can fix.
 py::array WallsArgument(py::handle value) {
     if (!py::isinstance<py::array>(value))
         throw py::type_error("walls: expected a 2-D numpy array of bool, got " +
                              std::string(py::str(py::type::handle_of(value).attr("__name__"))));
     py::array walls = py::reinterpret_borrow<py::array>(value);
-    if (walls.dtype().kind() != 'b')
-        throw py::type_error("walls: expected dtype bool (True for a wall), got " +
-                             std::string(py::str(walls.dtype())));
+    if (walls.dtype().kind() != 'b' && !IsCostType(walls.dtype()))
+        throw py::type_error("walls: expected dtype bool (True for a wall) or uint8 (terrain costs, 0 for a wall), "
+                             "got " + std::string(py::str(walls.dtype())));
     if (walls.ndim() != 2)
         throw py::value_error("walls: expected 2 dimensions, got " + std::to_string(walls.ndim()));
     if (walls.shape(0) < 1 || walls.shape(1) < 1)
@@ -65,6 +68,7 @@ py::array WallsArgument(py::handle value) {
 
 std::unique_ptr<Area> AreaFromArray(py::handle value) {
     py::array walls = WallsArgument(value);
+    if (IsCostType(walls.dtype())) return AreaFromCosts(walls);
     // NB: rows of bytes with unit steps along a row, as the library reads
     // them; any other layout goes through one C-ordered copy.
     if (walls.strides(1) != 1 || walls.strides(0) < walls.shape(1))
@@ -83,8 +87,16 @@ py::bytes PackedWalls(const Area& area) {
     return py::bytes(bits);
 }
 
+// NB: the costs travel only when some cell costs more than 1; they keep the
+// costs under walls, so that a wall removed later costs what it did.
+py::tuple AreaState(const Area& a) {
+    if (a.RawCosts().empty()) return py::make_tuple(a.Rows(), a.Cols(), PackedWalls(a));
+    return py::make_tuple(a.Rows(), a.Cols(), PackedWalls(a),
+                          py::bytes(reinterpret_cast<const char*>(a.RawCosts().data()), a.RawCosts().size()));
+}
+
 std::unique_ptr<Area> AreaFromPacked(const py::tuple& state) {
-    if (state.size() != 3) throw py::value_error("Area state: expected (rows, cols, bits)");
+    if (state.size() != 3 && state.size() != 4) throw py::value_error("Area state: expected (rows, cols, bits[, costs])");
     const auto rows = state[0].cast<std::int64_t>();
     const auto cols = state[1].cast<std::int64_t>();
     const auto bits = state[2].cast<std::string>();
@@ -94,7 +106,19 @@ std::unique_ptr<Area> AreaFromPacked(const py::tuple& state) {
     std::vector<std::uint8_t> walls(static_cast<std::size_t>(rows * cols));
     for (std::size_t i = 0; i < walls.size(); ++i)
         walls[i] = static_cast<std::uint8_t>((static_cast<unsigned char>(bits[i / 8]) >> (i % 8)) & 1);
-    return AreaFromMap(trailgrid::AreaFromBytes(walls.data(), cols, rows, cols));
+    std::unique_ptr<Area> area = AreaFromMap(trailgrid::AreaFromBytes(walls.data(), cols, rows, cols));
+    if (state.size() == 4) {
+        const auto costs = state[3].cast<std::string>();
+        if (costs.size() != walls.size()) throw py::value_error("Area state: the costs do not match the shape " +
+                                                                ShapeText(rows, cols));
+        for (std::int64_t r = 0; r < rows; ++r)
+            for (std::int64_t c = 0; c < cols; ++c) {
+                const auto cost = static_cast<std::uint8_t>(costs[static_cast<std::size_t>(r * cols + c)]);
+                if (cost == 0) throw py::value_error("Area state: a cost of 0");
+                if (cost != 1) area->SetCost(r, c, cost);
+            }
+    }
+    return area;
 }
 
 void CheckEditable(const Area& area) {
@@ -136,6 +160,18 @@ void Area::Set(std::int64_t row, std::int64_t col, bool wall) {
     walls_[static_cast<std::size_t>(row * cols_ + col)] = wall;
 }
 
+void Area::SetCost(std::int64_t row, std::int64_t col, std::uint8_t cost) {
+    if (costs_.empty()) {
+        if (cost == 1) return;
+        costs_.assign(walls_.size(), 1);
+    }
+    const trailgrid::TerrainResult result = trailgrid::SetCellCost(
+        handle_, static_cast<std::int32_t>(col + offset_), static_cast<std::int32_t>(row + offset_), cost);
+    if (result == trailgrid::TerrainResult::OutOfMemory) throw std::bad_alloc();
+    if (result != trailgrid::TerrainResult::Ok) throw std::logic_error("trailgrid: a cost edit was refused");
+    costs_[static_cast<std::size_t>(row * cols_ + col)] = cost;
+}
+
 void Area::Place(std::int64_t row, std::int64_t col, const std::uint8_t* bits, std::int64_t width,
                  std::int64_t height, std::int64_t bytesPerRow) {
     const trailgrid::EditResult result =
@@ -151,7 +187,8 @@ void Area::Place(std::int64_t row, std::int64_t col, const std::uint8_t* bits, s
 void BindArea(py::module_& module) {
     py::class_<Area>(module, "Area", R"doc(
 A grid of free and wall cells for path searches, from a 2-D numpy array of bool
-(True for a wall) of any shape, in the array's own (row, column) coordinates.
+(True for a wall) or of uint8 terrain costs (0 for a wall, 1 to 255 the cost of
+a free cell) of any shape, in the array's own (row, column) coordinates.
 Paths move between the eight neighbours of a cell and stay inside the array.)doc")
         .def(py::init(&AreaFromArray), py::arg("walls"))
         .def_property_readonly("shape", [](const Area& a) { return py::make_tuple(a.Rows(), a.Cols()); })
@@ -186,8 +223,7 @@ Paths move between the eight neighbours of a cell and stay inside the array.)doc
                 a.Place(row, col, bits.data(), width, bits.shape(0), bits.shape(1));
             },
             py::arg("row"), py::arg("col"), py::arg("bits"), py::arg("width"))
-        .def(py::pickle([](const Area& a) { return py::make_tuple(a.Rows(), a.Cols(), PackedWalls(a)); },
-                        &AreaFromPacked));
+        .def(py::pickle(&AreaState, &AreaFromPacked));
 }
 
 }  // namespace trailgrid_python

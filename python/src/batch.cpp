@@ -24,9 +24,8 @@ std::vector<trailgrid::Query> QueriesArgument(const Area& area, py::handle value
         throw py::value_error("queries: expected shape (N, 4) of start row, start col, goal row, goal col, got " +
                               std::string(py::str(py::tuple(array.attr("shape")))));
     // NB: any integer dtype and any strides, read through one 64-bit copy.
-    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> rows =
-        py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
-    if (!rows) throw py::error_already_set();
+    const py::array_t<std::int64_t> rows = Int64Array(array);
+    if (!rows) throw py::type_error("queries: expected an (N, 4) numpy array of integers");
     auto q = rows.unchecked<2>();
     std::vector<trailgrid::Query> queries(static_cast<std::size_t>(q.shape(0)));
     for (py::ssize_t i = 0; i < q.shape(0); ++i) {
@@ -46,15 +45,18 @@ std::vector<trailgrid::Query> QueriesArgument(const Area& area, py::handle value
 
 // (status, lengths, offsets, points) of a batch.
 py::tuple RunBatch(Area& area, py::handle queryArray, py::handle kindValue, py::handle ruleValue,
-                   std::int64_t threads, std::int64_t agentSize) {
+                   std::int64_t threads, std::int64_t agentSize, py::handle budget, bool closest,
+                   py::handle terrain) {
     if (threads < 0) throw py::value_error("threads: expected 0 (every core) or more, got " + std::to_string(threads));
     const std::vector<trailgrid::Query> queries = QueriesArgument(area, queryArray);
     const trailgrid::SearchKind kind = KindArgument(kindValue);
     const bool optimal = kind == trailgrid::SearchKind::Optimal || kind == trailgrid::SearchKind::OptimalCells;
-    const trailgrid::SearchOptions options =
-        OptionsArgument(ruleValue, kind == trailgrid::SearchKind::OptimalCells, agentSize);
+    const trailgrid::SearchOptions options = FindOptionsArgument(
+        ruleValue, kind == trailgrid::SearchKind::OptimalCells, agentSize, budget, closest, terrain);
     if (!optimal && agentSize != 1)
         throw py::value_error("agent_size: only the optimal searches take an agent size");
+    if (!optimal && (closest || !budget.is_none() || options.Terrain != trailgrid::TerrainSearch::Ignored))
+        throw py::value_error("budget, closest, terrain: only the optimal searches take them");
     trailgrid::BatchResults results;
     {
         BusyScope busy(area);
@@ -85,12 +87,56 @@ py::tuple RunBatch(Area& area, py::handle queryArray, py::handle kindValue, py::
     return py::make_tuple(status, lengths, offsets, points);
 }
 
+// (status, lengths, offsets, points) of an any-angle batch, the points
+// (row, col) in cell units as any_angle gives them.
+py::tuple RunAnyAngleBatch(Area& area, py::handle queryArray, std::int64_t budget, bool closest,
+                           std::int64_t threads) {
+    if (threads < 0) throw py::value_error("threads: expected 0 (every core) or more, got " + std::to_string(threads));
+    if (budget < 0) throw py::value_error("budget: expected 0 (no limit) or more, got " + std::to_string(budget));
+    const std::vector<trailgrid::Query> queries = QueriesArgument(area, queryArray);
+    trailgrid::AnyAngleOptions options;
+    options.Budget = budget;
+    options.ClosestIfUnreachable = closest;
+    trailgrid::AnyAngleBatchResults results;
+    {
+        BusyScope busy(area);
+        py::gil_scoped_release release;
+        trailgrid::AnyAngleBatch(area.Handle(), queries.data(), queries.size(), options,
+                                 static_cast<std::size_t>(threads), results);
+    }
+    if (results.Offsets.size() != queries.size() + 1) throw std::bad_alloc();
+    const auto n = static_cast<py::ssize_t>(queries.size());
+    py::array_t<std::int32_t> status(n);
+    py::array_t<double> lengths(n);
+    py::array_t<std::int64_t> offsets(n + 1);
+    py::array_t<double> points({static_cast<py::ssize_t>(results.Points.size()), py::ssize_t{2}});
+    for (py::ssize_t i = 0; i < n; ++i) {
+        const trailgrid::AnyAngleAnswer& a = results.Answers[static_cast<std::size_t>(i)];
+        // NB: the flags as the statuses that any_angle answers.
+        trailgrid::SearchResult result = a.Result;
+        if (result == trailgrid::SearchResult::Found && a.Closest) result = trailgrid::SearchResult::Partial;
+        if (result == trailgrid::SearchResult::NoPath && a.BudgetSpent) result = trailgrid::SearchResult::BudgetExceeded;
+        status.mutable_data()[i] = static_cast<std::int32_t>(result);
+        lengths.mutable_data()[i] = a.Length;
+    }
+    for (py::ssize_t i = 0; i <= n; ++i)
+        offsets.mutable_data()[i] = static_cast<std::int64_t>(results.Offsets[static_cast<std::size_t>(i)]);
+    double* out = points.mutable_data();
+    for (const trailgrid::AnyAnglePoint& p : results.Points) {
+        *out++ = p.Y - area.Offset();
+        *out++ = p.X - area.Offset();
+    }
+    return py::make_tuple(status, lengths, offsets, points);
+}
+
 }  // namespace
 
 void BindBatch(py::module_& module) {
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
     area.def("_batch", &RunBatch, py::arg("queries"), py::arg("kind"), py::arg("rule"), py::arg("threads"),
-             py::arg("agent_size"));
+             py::arg("agent_size"), py::arg("budget"), py::arg("closest"), py::arg("terrain"));
+    area.def("_any_angle_batch", &RunAnyAngleBatch, py::arg("queries"), py::arg("budget"), py::arg("closest"),
+             py::arg("threads"));
     area.def(
         "_check_queries",
         [](const Area& a, py::handle queries) { return static_cast<py::ssize_t>(QueriesArgument(a, queries).size()); },

@@ -42,6 +42,11 @@ public:
     trailgrid::AnyAngleSearcher& OwnAnyAngleSearcher();
     // One byte per cell, row-major, 1 for a wall: what walls shows.
     const std::vector<std::uint8_t>& Walls() const { return walls_; }
+    // One terrain cost per cell, row-major, kept under walls as the library
+    // keeps it; empty while every cell costs 1 (most areas never have costs).
+    const std::vector<std::uint8_t>& RawCosts() const { return costs_; }
+    // Cell (row, col) costs cost [1 .. 255; inside the shape, checked by the caller].
+    void SetCost(std::int64_t row, std::int64_t col, std::uint8_t cost);
 
     // Makes cell (row, col) a wall or free [inside the shape, checked by the caller].
     void Set(std::int64_t row, std::int64_t col, bool wall);
@@ -63,6 +68,7 @@ private:
     std::int32_t offset_ = 0;
     AreaHandle handle_ = nullptr;
     std::vector<std::uint8_t> walls_;
+    std::vector<std::uint8_t> costs_;
     trailgrid::Searcher searcher_{nullptr};
     std::unique_ptr<trailgrid::AnyAngleSearcher> anyAngle_;
     std::atomic<int> busy_{0};
@@ -89,8 +95,27 @@ struct Cell {
 };
 Cell CellArgument(const Area& area, py::handle value, const char* what);
 
+// value as a C-ordered, aligned int64 array (cast as numpy casts, copied
+// only when it is not one already), or a null array when numpy cannot make
+// one. NB: pybind11's ensure keeps a misaligned array as it is (pickle
+// buffers, Dask's chunks, views at odd offsets), and reading its elements
+// would be misaligned loads.
+py::array_t<std::int64_t> Int64Array(py::handle value);
+
 // The library's corner rule from a keyword: "corner", "strict" or a Rule.
 trailgrid::CornerRule RuleArgument(py::handle value);
+
+// The weighted search from a keyword: None, "ignored", "jump_points",
+// "astar" or a Terrain.
+trailgrid::TerrainSearch TerrainArgument(py::handle value);
+
+// A (row, col) pair or an (N, 2) array of them, each inside the shape, as
+// the library's cells; raises TypeError or ValueError naming what.
+std::vector<PathPoint> CellListArgument(const Area& area, py::handle value, const char* what);
+
+// An area from a 2-D uint8 array of terrain costs, 0 for a wall [checked
+// as walls are, but for the dtype].
+std::unique_ptr<Area> AreaFromCosts(py::array costs);
 
 // Takes the area of a map the library made, or raises what it says went
 // wrong: ValueError, OSError (an unreadable file) or MemoryError.
@@ -99,17 +124,33 @@ std::unique_ptr<Area> AreaFromMap(const trailgrid::MapResult& map);
 // The optimal family's options from keywords, checked.
 trailgrid::SearchOptions OptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize);
 
+// The same with the options that not every search takes: budget (None or
+// records, 1 or more), closest and terrain, checked against each other.
+trailgrid::SearchOptions FindOptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize,
+                                             py::handle budget, bool closest, py::handle terrain);
+
+// A library answer as the module's Path: status, (row, col) points, length,
+// records and, for the searches among many cells, the index of the one taken.
+struct PathAnswer {
+    py::object Status;
+    py::array_t<std::int32_t> Points;
+    double Length = 0;
+    std::int64_t Records = 0;
+    std::int64_t Index = -1;
+};
+PathAnswer MakeAnswer(const Area& area, const trailgrid::SearchAnswer& answer, const PathList& path);
+
 // Turns a library path into an (N, 2) array of (row, col).
 py::array_t<std::int32_t> PointsArray(const Area& area, const PathList& path);
 
 // The library's query for (row, col) cells of the array.
 trailgrid::Query AreaQuery(const Area& area, Cell start, Cell goal);
 
-// The statuses of the module's answers: the library's SearchResult values,
-// then what an answer tells besides them.
+// The statuses of the module's answers that the any-angle search tells
+// apart by flags: the library's SearchResult values of the same meaning.
 enum class Status : int {
-    Partial = 6,         // found, but to the reachable cell nearest the goal
-    BudgetExceeded = 7,  // no path found within the search's budget; one may exist
+    Partial = static_cast<int>(trailgrid::SearchResult::Partial),
+    BudgetExceeded = static_cast<int>(trailgrid::SearchResult::BudgetExceeded),
 };
 
 // The status enum (a Python IntEnum) member for a library result or a status.
@@ -123,6 +164,8 @@ void BindSearch(py::module_& module);
 void BindBatch(py::module_& module);
 void BindMaps(py::module_& module);
 void BindAnyAngle(py::module_& module);
+void BindTerrain(py::module_& module);
+void BindQueries(py::module_& module);
 
 }  // namespace trailgrid_python
 

@@ -9,25 +9,16 @@
 
 namespace trailgrid_python {
 
-namespace {
-
-// The sources as the library's cells: a (row, col) pair or an (N, 2) array
-// of them, each inside the shape.
-std::vector<PathPoint> SourcesArgument(const Area& area, py::handle value) {
-    // NB: forcecast alone would truncate float cells to integers without a word.
+std::vector<PathPoint> CellListArgument(const Area& area, py::handle value, const char* what) {
+    // NB: the conversion to int64 alone would truncate float cells without a word.
     if (const py::array given = py::array::ensure(value);
         given && given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u')
-        throw py::type_error("sources: expected integer coordinates, got " + std::string(py::str(given.dtype())));
-    py::array_t<std::int64_t> cells;
-    try {
-        cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(value);
-    } catch (const py::error_already_set&) {
-        cells = py::array_t<std::int64_t>();
-    }
+        throw py::type_error(std::string(what) + ": expected integer coordinates, got " + std::string(py::str(given.dtype())));
+    const py::array_t<std::int64_t> cells = Int64Array(value);
     if (!cells || !(cells.ndim() == 1 ? cells.shape(0) == 2 : cells.ndim() == 2 && cells.shape(1) == 2))
-        throw py::type_error("sources: expected a (row, col) pair or an (N, 2) array of them");
+        throw py::type_error(std::string(what) + ": expected a (row, col) pair or an (N, 2) array of them");
     const py::ssize_t count = cells.ndim() == 1 ? 1 : cells.shape(0);
-    if (count == 0) throw py::value_error("sources: expected one source or more, got none");
+    if (count == 0) throw py::value_error(std::string(what) + ": expected one cell or more, got none");
     std::vector<PathPoint> sources;
     sources.reserve(static_cast<std::size_t>(count));
     const std::int64_t* data = cells.data();
@@ -35,7 +26,7 @@ std::vector<PathPoint> SourcesArgument(const Area& area, py::handle value) {
         const std::int64_t row = data[2 * i];
         const std::int64_t col = data[2 * i + 1];
         if (row < 0 || col < 0 || row >= area.Rows() || col >= area.Cols())
-            throw py::value_error("sources: (" + std::to_string(row) + ", " + std::to_string(col) +
+            throw py::value_error(std::string(what) + ": (" + std::to_string(row) + ", " + std::to_string(col) +
                                   ") is outside the shape (" + std::to_string(area.Rows()) + ", " +
                                   std::to_string(area.Cols()) + ")");
         sources.push_back(PathPoint{static_cast<std::int32_t>(col) + area.Offset(),
@@ -44,14 +35,12 @@ std::vector<PathPoint> SourcesArgument(const Area& area, py::handle value) {
     return sources;
 }
 
-}  // namespace
-
 void BindFields(py::module_& module) {
     auto area = py::reinterpret_borrow<py::class_<Area>>(module.attr("Area"));
     area.def(
         "field",
         [](Area& a, py::handle sourcesValue, py::handle rule, double maxDistance, bool flow) -> py::object {
-            const std::vector<PathPoint> sources = SourcesArgument(a, sourcesValue);
+            const std::vector<PathPoint> sources = CellListArgument(a, sourcesValue, "sources");
             if (std::isnan(maxDistance) || maxDistance < 0)
                 throw py::value_error("max_distance: expected 0 or more, got " +
                                       std::string(py::str(py::float_(maxDistance))));

@@ -11,4 +11,6 @@ PYBIND11_MODULE(_trailgrid, module) {
     trailgrid_python::BindMaps(module);
     trailgrid_python::BindAnyAngle(module);
     trailgrid_python::BindFields(module);
+    trailgrid_python::BindTerrain(module);
+    trailgrid_python::BindQueries(module);
 }

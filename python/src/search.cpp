@@ -13,6 +13,7 @@ namespace {
 py::object* statusMembers = nullptr;
 py::object* ruleClass = nullptr;
 py::object* kindClass = nullptr;
+py::object* terrainClass = nullptr;
 
 struct StatusName {
     const char* Name;
@@ -27,8 +28,12 @@ constexpr StatusName kStatuses[] = {
     {"OUT_OF_MEMORY", static_cast<int>(trailgrid::SearchResult::OutOfMemory)},
     {"COST_OVERFLOW", static_cast<int>(trailgrid::SearchResult::CostOverflow)},
     {"AREA_EDITED", static_cast<int>(trailgrid::SearchResult::AreaEdited)},
-    {"PARTIAL", static_cast<int>(Status::Partial)},
-    {"BUDGET_EXCEEDED", static_cast<int>(Status::BudgetExceeded)},
+    {"PARTIAL", static_cast<int>(trailgrid::SearchResult::Partial)},
+    {"BUDGET_EXCEEDED", static_cast<int>(trailgrid::SearchResult::BudgetExceeded)},
+    {"REFUSED_OPTIONS", static_cast<int>(trailgrid::SearchResult::RefusedOptions)},
+    {"BUFFER_TOO_SMALL", static_cast<int>(trailgrid::SearchResult::BufferTooSmall)},
+    {"SEARCHING", static_cast<int>(trailgrid::SearchResult::Searching)},
+    {"NO_SEARCH", static_cast<int>(trailgrid::SearchResult::NoSearch)},
 };
 
 // An IntEnum, so that status arrays of batches compare with its members.
@@ -37,14 +42,6 @@ py::object MakeIntEnum(const char* name, py::list members, const char* doc) {
     cls.attr("__doc__") = doc;
     return cls;
 }
-
-// What a search answered: the status, the points as (row, col) and the length.
-struct PathAnswer {
-    py::object Status;
-    py::array_t<std::int32_t> Points;
-    double Length = 0;
-    std::int64_t Records = 0;
-};
 
 std::int32_t IndexArgument(py::handle value, const char* what) {
     if (!py::isinstance<py::int_>(value) && !py::hasattr(value, "__index__"))
@@ -63,7 +60,7 @@ std::int32_t IndexArgument(py::handle value, const char* what) {
 
 PathAnswer Answer(const Area& area, trailgrid::SearchResult result, const PathList& path, double length,
                   std::int64_t records) {
-    return PathAnswer{StatusObject(result), PointsArray(area, path), length, records};
+    return PathAnswer{StatusObject(result), PointsArray(area, path), length, records, -1};
 }
 
 // One search by kind on the area's own Searcher. NB: with the GIL held: one
@@ -115,6 +112,64 @@ trailgrid::SearchOptions OptionsArgument(py::handle rule, bool everyCell, std::i
     return options;
 }
 
+py::array_t<std::int64_t> Int64Array(py::handle value) {
+    static py::object* require = nullptr;
+    // NB: made once and never freed, as the enums' members are.
+    if (require == nullptr) require = new py::object(py::module_::import("numpy").attr("require"));
+    try {
+        py::object result = (*require)(value, py::dtype::of<std::int64_t>(), "CA");
+        return py::reinterpret_borrow<py::array_t<std::int64_t>>(result);
+    } catch (const py::error_already_set&) {
+        return py::array_t<std::int64_t>();
+    }
+}
+
+trailgrid::TerrainSearch TerrainArgument(py::handle value) {
+    if (value.is_none()) return trailgrid::TerrainSearch::Ignored;
+    if (py::isinstance<py::str>(value)) {
+        const std::string name = value.cast<std::string>();
+        if (name == "ignored") return trailgrid::TerrainSearch::Ignored;
+        if (name == "jump_points") return trailgrid::TerrainSearch::JumpPoints;
+        if (name == "astar") return trailgrid::TerrainSearch::AStar;
+        throw py::value_error("terrain: expected None, 'ignored', 'jump_points' or 'astar', got '" + name + "'");
+    }
+    if (py::isinstance(value, *terrainClass)) return static_cast<trailgrid::TerrainSearch>(value.cast<int>());
+    throw py::type_error("terrain: expected None, 'jump_points', 'astar' or a trailgrid.Terrain");
+}
+
+trailgrid::SearchOptions FindOptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize,
+                                             py::handle budget, bool closest, py::handle terrain) {
+    trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
+    if (!budget.is_none()) {
+        if (!py::isinstance<py::int_>(budget) && !py::hasattr(budget, "__index__"))
+            throw py::type_error("budget: expected None or an integer number of records, got " +
+                                 std::string(py::str(py::type::handle_of(budget).attr("__name__"))));
+        std::int64_t records = 0;
+        try {
+            records = budget.cast<std::int64_t>();
+        } catch (const py::cast_error&) {
+            // NB: past 64 bits, named as the caller's error, not a bare cast failure.
+            throw py::value_error("budget: expected 1 record or more, at most 2**63 - 1, got " + std::string(py::str(budget)));
+        }
+        if (records < 1) throw py::value_error("budget: expected 1 record or more, got " + std::to_string(records));
+        options.MaxRecords = records;
+    }
+    options.ClosestIfUnreachable = closest;
+    options.Terrain = TerrainArgument(terrain);
+    if (agentSize > 1 && (closest || !budget.is_none()))
+        throw py::value_error("budget, closest: take agent_size 1 only");
+    // NB: the library answers these combinations RefusedOptions; a caller
+    // of Python hears which keyword is the trouble.
+    if (options.Terrain != trailgrid::TerrainSearch::Ignored && (agentSize > 1 || closest || !budget.is_none()))
+        throw py::value_error("terrain: the weighted searches take no budget, closest or agent_size above 1");
+    return options;
+}
+
+PathAnswer MakeAnswer(const Area& area, const trailgrid::SearchAnswer& answer, const PathList& path) {
+    return PathAnswer{StatusObject(answer.Result), PointsArray(area, path), answer.Length, answer.Records,
+                      answer.Index};
+}
+
 trailgrid::SearchKind KindArgument(py::handle value) {
     if (py::isinstance<py::str>(value)) {
         const std::string name = value.cast<std::string>();
@@ -123,8 +178,13 @@ trailgrid::SearchKind KindArgument(py::handle value) {
         if (name == "astar") return trailgrid::SearchKind::AStar;
         if (name == "optimal") return trailgrid::SearchKind::Optimal;
         if (name == "optimal_cells") return trailgrid::SearchKind::OptimalCells;
-        throw py::value_error("kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal' or "
-                              "'optimal_cells', got '" + name + "'");
+        if (name == "weighted_points") return trailgrid::SearchKind::WeightedPoints;
+        if (name == "weighted_cells") return trailgrid::SearchKind::WeightedCells;
+        if (name == "weighted_astar_points") return trailgrid::SearchKind::WeightedAStarPoints;
+        if (name == "weighted_astar_cells") return trailgrid::SearchKind::WeightedAStarCells;
+        throw py::value_error("kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal', "
+                              "'optimal_cells' or a weighted kind ('weighted_points', 'weighted_cells', "
+                              "'weighted_astar_points', 'weighted_astar_cells'), got '" + name + "'");
     }
     if (py::isinstance(value, *kindClass)) return static_cast<trailgrid::SearchKind>(value.cast<int>());
     throw py::type_error("kind: expected a search name such as 'optimal', or a trailgrid.Kind");
@@ -179,14 +239,33 @@ void BindSearch(py::module_& module) {
     kinds.append(py::make_tuple("ASTAR", static_cast<int>(trailgrid::SearchKind::AStar)));
     kinds.append(py::make_tuple("OPTIMAL", static_cast<int>(trailgrid::SearchKind::Optimal)));
     kinds.append(py::make_tuple("OPTIMAL_CELLS", static_cast<int>(trailgrid::SearchKind::OptimalCells)));
+    kinds.append(py::make_tuple("WEIGHTED_POINTS", static_cast<int>(trailgrid::SearchKind::WeightedPoints)));
+    kinds.append(py::make_tuple("WEIGHTED_CELLS", static_cast<int>(trailgrid::SearchKind::WeightedCells)));
+    kinds.append(
+        py::make_tuple("WEIGHTED_ASTAR_POINTS", static_cast<int>(trailgrid::SearchKind::WeightedAStarPoints)));
+    kinds.append(
+        py::make_tuple("WEIGHTED_ASTAR_CELLS", static_cast<int>(trailgrid::SearchKind::WeightedAStarCells)));
     kindClass = new py::object(MakeIntEnum("Kind", kinds, "The searches, by what they return."));
     module.attr("Kind") = *kindClass;
+
+    py::list terrains;
+    terrains.append(py::make_tuple("IGNORED", static_cast<int>(trailgrid::TerrainSearch::Ignored)));
+    terrains.append(py::make_tuple("JUMP_POINTS", static_cast<int>(trailgrid::TerrainSearch::JumpPoints)));
+    terrains.append(py::make_tuple("ASTAR", static_cast<int>(trailgrid::TerrainSearch::AStar)));
+    terrainClass = new py::object(MakeIntEnum(
+        "Terrain", terrains,
+        "Whether a search weighs the cells' terrain costs: IGNORED (walls only), JUMP_POINTS (the weighted jump "
+        "point search) or ASTAR (weighted A*, its baseline)."));
+    module.attr("Terrain") = *terrainClass;
 
     py::class_<PathAnswer>(module, "Path", "What a search answered: status, points as (row, col), length.")
         .def_readonly("status", &PathAnswer::Status)
         .def_readonly("points", &PathAnswer::Points, "An (N, 2) int32 array of (row, col), start to goal.")
-        .def_readonly("length", &PathAnswer::Length, "The octile cost for the optimal searches, else 0.")
+        .def_readonly("length", &PathAnswer::Length,
+                      "The octile cost for the optimal searches, the terrain cost for the weighted ones, else 0.")
         .def_readonly("records", &PathAnswer::Records, "How many cells the search reached.")
+        .def_readonly("index", &PathAnswer::Index,
+                      "nearest: the index of the goal reached; from_nearest: of the start; else -1.")
         .def_property_readonly("found", [](const PathAnswer& p) {
             return p.Status.cast<int>() == static_cast<int>(trailgrid::SearchResult::Found);
         })
@@ -204,41 +283,24 @@ void BindSearch(py::module_& module) {
     area.def(
             "optimal",
             [](Area& a, py::handle start, py::handle goal, py::handle rule, bool everyCell, std::int64_t agentSize,
-               py::handle budget, bool closest) {
+               py::handle budget, bool closest, py::handle terrain) {
                 const Cell s = CellArgument(a, start, "start");
                 const Cell g = CellArgument(a, goal, "goal");
-                trailgrid::SearchOptions options = OptionsArgument(rule, everyCell, agentSize);
-                if (!budget.is_none()) {
-                    // NB: a float or a number past 64 bits is the caller's error, named as such.
-                    if (!py::isinstance<py::int_>(budget) || py::isinstance<py::bool_>(budget))
-                        throw py::type_error("budget: expected an integer or None, got " +
-                                             std::string(py::str(budget.get_type().attr("__name__"))));
-                    std::int64_t records = 0;
-                    try {
-                        records = budget.cast<std::int64_t>();
-                    } catch (const py::cast_error&) {
-                        throw py::value_error("budget: expected 1 record or more, at most 2**63 - 1, got " +
-                                              std::string(py::str(budget)));
-                    }
-                    if (records < 1)
-                        throw py::value_error("budget: expected 1 record or more, got " + std::to_string(records));
-                    options.MaxRecords = records;
-                }
-                options.ClosestIfUnreachable = closest;
-                if (agentSize > 1 && (closest || !budget.is_none()))
-                    throw py::value_error("budget, closest: take agent_size 1 only");
+                const trailgrid::SearchOptions options =
+                    FindOptionsArgument(rule, everyCell, agentSize, budget, closest, terrain);
                 PathList path;
                 const trailgrid::SearchAnswer answer = a.OwnSearcher().Find(AreaQuery(a, s, g), options, &path);
-                return Answer(a, answer.Result, path, answer.Length, answer.Records);
+                return MakeAnswer(a, answer, path);
             },
             py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
             py::arg("every_cell") = false, py::arg("agent_size") = 1, py::arg("budget") = py::none(),
-            py::arg("closest") = false,
+            py::arg("closest") = false, py::arg("terrain") = py::none(),
             "A path of least octile cost (straight 1, diagonal sqrt 2): its turning points, or every cell; "
             "agent_size k: an agent covering k x k cells from its position to the right and down. budget: the "
             "records the search may make (BUDGET_EXCEEDED past them); closest: when the goal cannot be reached, "
             "PARTIAL and the path to the reachable cell nearest to it (with a budget: to the cell reached "
-            "nearest to it).")
+            "nearest to it). terrain: 'jump_points' or 'astar' for a path of least terrain cost (length: that "
+            "cost) by the weighted jump point search or weighted A*.")
         .def(
             "jump_points",
             [](Area& a, py::handle start, py::handle goal) {

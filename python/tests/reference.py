@@ -147,3 +147,53 @@ def cpp_answers(walls, queries):
         answers.append((status, length, points))
     assert len(answers) == len(queries)
     return answers
+
+
+def random_costs(rng, max_side=24):
+    """A random uint8 grid of terrain costs: any shape up to max_side, some
+    walls (0), costs from a few levels or the whole range."""
+    rows = int(rng.integers(1, max_side + 1))
+    cols = int(rng.integers(1, max_side + 1))
+    levels = [np.array([1, 2, 5]), np.array([1, 255]), np.arange(1, 256)][int(rng.choice(3, p=[0.4, 0.2, 0.4]))]
+    costs = rng.choice(levels, size=(rows, cols)).astype(np.uint8)
+    costs[rng.random((rows, cols)) < float(rng.choice([0.0, 0.1, 0.3]))] = 0
+    return costs
+
+
+def step_cost(costs, a, b):
+    """A step's terrain cost: its length times the mean of its two cells' costs."""
+    length = SQRT2 if a[0] != b[0] and a[1] != b[1] else 1.0
+    return length * (float(costs[a]) + float(costs[b])) / 2.0
+
+
+def terrain_costs(costs, start, rule):
+    """Least terrain cost from the free cell start to every cell (inf where
+    none leads); walls are the cells of cost 0."""
+    walls = costs == 0
+    best = np.full(costs.shape, np.inf)
+    best[start] = 0.0
+    heap = [(0.0, start)]
+    while heap:
+        d, cell = heapq.heappop(heap)
+        if d > best[cell]:
+            continue
+        for n, _ in neighbours(walls, cell, rule):
+            c = d + step_cost(costs, cell, n)
+            if c < best[n]:
+                best[n] = c
+                heapq.heappush(heap, (c, n))
+    return best
+
+
+def path_terrain_cost(costs, points):
+    """The terrain cost of a path of straight or 45-degree legs, cell by cell."""
+    total = 0.0
+    points = [tuple(p) for p in np.asarray(points).tolist()]
+    for a, b in zip(points, points[1:]):
+        sr, sc = (b[0] > a[0]) - (b[0] < a[0]), (b[1] > a[1]) - (b[1] < a[1])
+        cell = a
+        while cell != b:
+            n = (cell[0] + sr, cell[1] + sc)
+            total += step_cost(costs, cell, n)
+            cell = n
+    return total

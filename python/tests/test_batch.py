@@ -88,3 +88,28 @@ def test_edits_are_refused_while_a_batch_searches_on_another_thread():
     assert refused == "area: cannot edit walls while a batch searches this area on another thread"
     area[0, 0] = True  # allowed again once the batch is done
     assert area.walls[0, 0]
+
+
+def misaligned(array):
+    """An int64 copy of array at an odd address, as pickle buffers can give."""
+    buffer = bytearray(array.size * 8 + 1)
+    out = np.frombuffer(buffer, dtype=np.int64, count=array.size, offset=1).reshape(array.shape)
+    out[...] = array
+    assert not out.flags.aligned
+    return out
+
+
+def test_misaligned_integer_arrays_are_read_as_aligned_ones():
+    rng = np.random.default_rng(99)
+    walls = rng.random((30, 40)) < 0.2
+    walls[0, 0] = walls[29, 39] = walls[15, 20] = False
+    area = trailgrid.Area(walls)
+    queries = np.array([[0, 0, 29, 39], [15, 20, 0, 0], [29, 39, 15, 20]], dtype=np.int64)
+    assert area.batch(misaligned(queries)) == area.batch(queries)
+    assert area.any_angle_batch(misaligned(queries)) == area.any_angle_batch(queries)
+    cells = queries[:, :2].copy()
+    assert np.array_equal(area.field(misaligned(cells)), area.field(cells))
+    assert area.nearest((0, 0), misaligned(cells)).index == area.nearest((0, 0), cells).index
+    path = area.optimal((0, 0), (29, 39), every_cell=True).points.astype(np.int64)
+    assert np.array_equal(area.smooth(misaligned(path)), area.smooth(path))
+    assert trailgrid.euclidean_length(misaligned(path)) == trailgrid.euclidean_length(path)

@@ -50,3 +50,18 @@ def test_dask_batch_of_nothing_and_errors_before_sending(client):
         trailgrid.dask.batch(client, area, np.array([[0, 0, 10, 0]]))
     with pytest.raises(ValueError, match="chunk_size: expected a positive integer, got 0"):
         trailgrid.dask.batch(client, area, np.array([[0, 0, 1, 1]]), chunk_size=0)
+
+
+def test_dask_batch_carries_terrain_costs(client):
+    rng = np.random.default_rng(77)
+    costs = rng.integers(1, 40, size=(50, 70)).astype(np.uint8)
+    costs[rng.random(costs.shape) < 0.2] = 0
+    area = trailgrid.Area(costs)
+    walls = costs == 0
+    queries = np.array([random_cell(rng, walls) + random_cell(rng, walls) for _ in range(80)])
+    local = area.batch(queries, "optimal", terrain="jump_points")
+    spread = trailgrid.dask.batch(client, area, queries, "optimal", terrain="jump_points", chunk_size=9)
+    assert spread == local
+    assert not np.array_equal(local.lengths, area.batch(queries, "optimal").lengths)
+    with pytest.raises(ValueError, match="^terrain: the weighted searches take no budget"):
+        trailgrid.dask.batch(client, area, queries, "optimal", terrain="astar", budget=5)

@@ -13,8 +13,9 @@ class Case:
 
 
 CASES = [
-    Case(lambda: trailgrid.Area(np.zeros((4, 4), dtype=np.uint8)), TypeError,
-         "walls: expected dtype bool (True for a wall), got uint8", "costs where walls are asked for"),
+    Case(lambda: trailgrid.Area(np.zeros((4, 4), dtype=np.int16)), TypeError,
+         "walls: expected dtype bool (True for a wall) or uint8 (terrain costs, 0 for a wall), got int16",
+         "costs wider than a byte"),
     Case(lambda: trailgrid.Area([[False, True]]), TypeError,
          "walls: expected a 2-D numpy array of bool, got list", "no numpy array"),
     Case(lambda: trailgrid.Area(np.zeros(5, dtype=bool)), ValueError,
@@ -44,7 +45,8 @@ CASES = [
     Case(lambda: AREA.optimal((0, 0), (1, 1), rule=1), TypeError,
          "rule: expected 'corner', 'strict' or a trailgrid.Rule", "a bare integer rule"),
     Case(lambda: AREA.search("dijkstra", (0, 0), (1, 1)), ValueError,
-         "kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal' or 'optimal_cells', got 'dijkstra'",
+         "kind: expected 'jump_points', 'jump_cells', 'astar', 'optimal', 'optimal_cells' or a weighted kind "
+         "('weighted_points', 'weighted_cells', 'weighted_astar_points', 'weighted_astar_cells'), got 'dijkstra'",
          "unknown kind"),
     Case(lambda: AREA.batch(GOOD.astype(float)), TypeError,
          "queries: expected an integer dtype, got float64", "float queries"),
@@ -61,7 +63,7 @@ CASES = [
     Case(lambda: AREA.batch(np.array([[0, 0, 1, 1]]), threads=-1), ValueError,
          "threads: expected 0 (every core) or more, got -1", "negative threads"),
     Case(lambda: AREA.optimal((0, 0), (1, 1), budget=3.0), TypeError,
-         "budget: expected an integer or None, got float", "a float budget"),
+         "budget: expected None or an integer number of records, got float", "a float budget"),
     Case(lambda: AREA.optimal((0, 0), (1, 1), budget=2**70), ValueError,
          "budget: expected 1 record or more, at most 2**63 - 1, got 1180591620717411303424", "a budget past 64 bits"),
     Case(lambda: AREA.field(np.array([[0.5, 0.0]])), TypeError,

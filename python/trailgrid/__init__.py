@@ -10,6 +10,10 @@
     if path:
         print(path.length, path.points)        # points: (N, 2) array of (row, col)
 
+An Area from a uint8 array takes terrain costs (0 a wall, 1 to 255 a free
+cell's cost), which the weighted searches weigh: area.optimal(a, b,
+terrain="jump_points").
+
 Batches take an (N, 4) array of (start row, start col, goal row, goal col) and
 search on every core with the GIL released; trailgrid.dask spreads one over a
 Dask cluster.
@@ -17,11 +21,14 @@ Dask cluster.
 
 import numpy as np
 
-from ._trailgrid import Area, Kind, Path, Rule, Status, euclidean_length
-from ._batch import BatchResult, batch
+from ._trailgrid import AnyAnglePath, Area, Kind, Path, Rule, SlicedSearch, Status, Terrain, euclidean_length
+from ._batch import BatchResult, any_angle_batch, batch
 from ._plot import plot
 
-__all__ = ["Area", "BatchResult", "Kind", "Path", "Rule", "Status", "euclidean_length", "plot"]
+__all__ = [
+    "AnyAnglePath", "Area", "BatchResult", "Kind", "Path", "Rule", "SlicedSearch", "Status", "Terrain",
+    "euclidean_length", "plot",
+]
 
 
 def _area_getitem(self, key):
@@ -47,15 +54,39 @@ def _area_setitem(self, key, value):
     walls = self.walls
     changed = walls.copy()
     changed[key] = value  # numpy's own indexing, shapes and errors
+    _place_walls(self, walls, changed)
+
+
+def _place_walls(area, walls, changed):
     rows, cols = np.nonzero(changed != walls)
     if len(rows) == 0:
         return
     # NB: one bulk edit of the rectangle around the changed cells, in the
     # library's bit order (the first cell in the highest bit).
     r0, r1, c0, c1 = rows.min(), rows.max() + 1, cols.min(), cols.max() + 1
-    self._place(int(r0), int(c0), np.packbits(changed[r0:r1, c0:c1], axis=1, bitorder="big"), int(c1 - c0))
+    area._place(int(r0), int(c0), np.packbits(changed[r0:r1, c0:c1], axis=1, bitorder="big"), int(c1 - c0))
+
+
+def _area_set_costs(self, key, value):
+    """Sets terrain costs by any numpy index (a cell, slices, a boolean mask
+    or index arrays): 0 makes a cell a wall, 1 to 255 frees it at that cost.
+    A cell made a wall keeps its cost under it, as area[...] = True does."""
+    value = np.asarray(value)
+    if value.dtype.kind not in "iu":
+        raise TypeError(f"value: expected integer costs, got dtype {value.dtype}")
+    if value.size and (value.min() < 0 or value.max() > 255):
+        raise ValueError(f"value: expected costs 0 (a wall) to 255, got {value.min()} to {value.max()}")
+    old = self.costs
+    new = old.copy()
+    new[key] = value  # numpy's own indexing, shapes and errors
+    rows, cols = np.nonzero((new != old) & (new != 0))
+    self._set_cell_costs(rows, cols, new[rows, cols])
+    _place_walls(self, old == 0, new == 0)
+
 
 Area.__getitem__ = _area_getitem
 Area.__setitem__ = _area_setitem
 Area.batch = batch
+Area.any_angle_batch = any_angle_batch
+Area.set_costs = _area_set_costs
 Area.__repr__ = lambda self: f"trailgrid.Area(shape={self.shape}, walls={int(self.walls.sum())})"

@@ -47,9 +47,18 @@ class BatchResult:
         )
 
 
-def batch(area, queries, kind="optimal", *, rule="corner", threads=0, agent_size=1):
+def batch(area, queries, kind="optimal", *, rule="corner", threads=0, agent_size=1, budget=None, closest=False,
+          terrain=None):
     """Runs every query of an (N, 4) integer array (start row, start col,
     goal row, goal col) on threads threads (0: every core), with the GIL
     released, and returns a BatchResult equal to running them one by one.
-    agent_size is the optimal searches'."""
-    return BatchResult(*area._batch(queries, kind, rule, threads, agent_size))
+    agent_size, budget, closest and terrain are the optimal searches', as
+    Area.optimal takes them; with terrain, lengths are terrain costs."""
+    return BatchResult(*area._batch(queries, kind, rule, threads, agent_size, budget, closest, terrain))
+
+
+def any_angle_batch(area, queries, *, budget=0, closest=False, threads=0):
+    """Runs every query of an (N, 4) integer array as Area.any_angle on
+    threads threads (0: every core), with the GIL released: a BatchResult
+    whose points are float64 (row, col) vertices and lengths Euclidean."""
+    return BatchResult(*area._any_angle_batch(queries, budget, closest, threads))

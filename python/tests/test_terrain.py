@@ -1,0 +1,173 @@
+"""Terrain costs: areas from uint8 arrays, cost edits, and the weighted
+searches against a plain weighted Dijkstra."""
+
+import math
+import pickle
+
+import numpy as np
+import pytest
+
+import trailgrid
+from reference import check_path, path_terrain_cost, random_cell, random_costs, terrain_costs
+
+SEED = 2323
+
+
+def test_weighted_searches_find_the_least_terrain_cost():
+    rng = np.random.default_rng(SEED)
+    for grid in range(60):
+        costs = random_costs(rng)
+        walls = costs == 0
+        area = trailgrid.Area(costs)
+        assert np.array_equal(area.costs, costs) and np.array_equal(area.walls, walls)
+        for _ in range(3):
+            start, goal = random_cell(rng, walls), random_cell(rng, walls)
+            if start is None:
+                break
+            for rule in ("corner", "strict"):
+                expected = terrain_costs(costs, start, rule)[goal]
+                for terrain in ("jump_points", "astar"):
+                    for every_cell in (False, True):
+                        case = f"seed {SEED} grid {grid} {costs.shape}: {start} -> {goal} {rule} {terrain} {every_cell}"
+                        path = area.optimal(start, goal, rule=rule, terrain=terrain, every_cell=every_cell)
+                        if math.isinf(expected):
+                            assert path.status == trailgrid.Status.NO_PATH, case
+                            assert len(path.points) == 0 and path.length == 0, case
+                            continue
+                        assert path.status == trailgrid.Status.FOUND, case
+                        assert math.isclose(path.length, expected, rel_tol=1e-12, abs_tol=1e-12), case
+                        check_path(walls, path.points, start, goal, rule, every_cell)
+                        assert math.isclose(path_terrain_cost(costs, path.points), expected, rel_tol=1e-12,
+                                            abs_tol=1e-12), case
+
+
+def test_weighted_kinds_and_batches_answer_as_the_single_search():
+    rng = np.random.default_rng(SEED + 1)
+    costs = random_costs(rng, max_side=40)
+    while (costs != 0).sum() < 20:
+        costs = random_costs(rng, max_side=40)
+    area = trailgrid.Area(costs)
+    walls = costs == 0
+    queries = np.array([random_cell(rng, walls) + random_cell(rng, walls) for _ in range(60)])
+    kinds = [("weighted_points", "jump_points", False), ("weighted_cells", "jump_points", True),
+             ("weighted_astar_points", "astar", False), ("weighted_astar_cells", "astar", True)]
+    for rule in ("corner", "strict"):
+        for kind, terrain, every_cell in kinds:
+            by_kind = area.batch(queries, kind, rule=rule, threads=3)
+            by_option = area.batch(queries, "optimal_cells" if every_cell else "optimal", rule=rule, threads=2,
+                                   terrain=terrain)
+            assert by_kind == by_option, (kind, rule)
+            for i, q in enumerate(queries):
+                one = area.optimal(tuple(q[:2]), tuple(q[2:]), rule=rule, terrain=terrain, every_cell=every_cell)
+                searched = area.search(kind, tuple(q[:2]), tuple(q[2:]), rule=rule)
+                case = f"{kind} {rule} query {i} {q}"
+                assert by_kind.status[i] == one.status == searched.status, case
+                assert by_kind.lengths[i] == one.length == searched.length, case
+                assert np.array_equal(by_kind.path(i), one.points), case
+                assert np.array_equal(searched.points, one.points), case
+
+
+def test_without_terrain_the_searches_see_walls_only():
+    costs = np.full((5, 9), 200, dtype=np.uint8)
+    costs[2, :] = 1
+    area = trailgrid.Area(costs)
+    assert area.optimal((0, 0), (4, 8)).length == pytest.approx(4 * math.sqrt(2) + 4)
+    # Two straight steps down to the cheap row, along it, and up again:
+    # 609, against 1600 for the straight way along the top row.
+    down = 200 + (200 + 1) / 2
+    for terrain in ("jump_points", trailgrid.Terrain.ASTAR):
+        path = area.optimal((0, 0), (0, 8), terrain=terrain)
+        assert path.length == pytest.approx(2 * down + 8, rel=1e-12), terrain
+        assert path.points.tolist() == [[0, 0], [2, 0], [2, 8], [0, 8]], terrain
+    assert area.optimal((0, 0), (0, 8)).length == 8.0
+
+
+def test_cost_edits_follow_numpy_assignment_and_keep_costs_under_walls():
+    rng = np.random.default_rng(SEED + 2)
+    costs = random_costs(rng, max_side=20)
+    rows, cols = costs.shape
+    area = trailgrid.Area(costs)
+    mirror = costs.copy()
+    under = np.where(costs == 0, 1, costs).astype(np.uint8)  # what each cell costs when free
+    for step in range(120):
+        choice = int(rng.integers(5))
+        if choice == 0:
+            key = (int(rng.integers(rows)), int(rng.integers(cols)))
+            value = int(rng.integers(0, 256))
+        elif choice == 1:
+            r0, c0 = int(rng.integers(rows)), int(rng.integers(cols))
+            key = (slice(r0, int(rng.integers(r0, rows + 1))), slice(c0, int(rng.integers(c0, cols + 1))))
+            value = int(rng.choice([0, 1, 7, 255]))
+        elif choice == 2:
+            key = rng.random((rows, cols)) < 0.2
+            value = rng.integers(0, 256, size=int(key.sum())).astype(np.int64)
+        elif choice == 3:
+            n = int(rng.integers(1, 6))
+            key = (rng.integers(rows, size=n), rng.integers(cols, size=n))
+            value = np.uint8(rng.integers(1, 256))
+        else:
+            # Walls by the walls' own edit: the cell keeps its cost under them.
+            r, c = int(rng.integers(rows)), int(rng.integers(cols))
+            wall = bool(rng.random() < 0.5)
+            area[r, c] = wall
+            mirror[r, c] = 0 if wall else under[r, c]
+            key = None
+        if key is not None:
+            area.set_costs(key, value)
+            mirror[key] = value
+            changed = np.zeros(mirror.shape, dtype=bool)
+            changed[key] = True
+            under[changed & (mirror != 0)] = mirror[changed & (mirror != 0)]
+        case = f"seed {SEED + 2} step {step} choice {choice}"
+        assert np.array_equal(area.costs, mirror), case
+        assert np.array_equal(area.walls, mirror == 0), case
+    start, goal = random_cell(rng, mirror == 0), random_cell(rng, mirror == 0)
+    if start is not None:
+        expected = terrain_costs(mirror, start, "corner")[goal]
+        path = area.optimal(start, goal, terrain="jump_points")
+        assert (path.length == 0 and math.isinf(expected)) or math.isclose(path.length, expected, rel_tol=1e-12)
+
+
+def test_costs_travel_with_a_pickled_area_including_those_under_walls():
+    costs = np.array([[1, 9, 3], [0, 250, 1]], dtype=np.uint8)
+    area = trailgrid.Area(costs)
+    area[0, 1] = True
+    copy = pickle.loads(pickle.dumps(area))
+    assert np.array_equal(copy.costs, [[1, 0, 3], [0, 250, 1]])
+    copy[0, 1] = False
+    assert copy.costs[0, 1] == 9
+    plain = pickle.loads(pickle.dumps(trailgrid.Area(np.zeros((2, 3), dtype=bool))))
+    assert np.array_equal(plain.costs, np.ones((2, 3)))
+
+
+def test_terrain_errors_are_clear_and_change_nothing():
+    area = trailgrid.Area(np.array([[1, 2, 3], [4, 5, 6]], dtype=np.uint8))
+    before = area.costs
+    for call, error, message, why in [
+        (lambda: area.set_costs((0, 0), 1.5), TypeError, "value: expected integer costs, got dtype float64",
+         "a float cost"),
+        (lambda: area.set_costs(slice(None), 256), ValueError, "value: expected costs 0 (a wall) to 255, got 256 to 256",
+         "a cost past a byte"),
+        (lambda: area.set_costs((0, 0), -1), ValueError, "value: expected costs 0 (a wall) to 255, got -1 to -1",
+         "a negative cost"),
+        (lambda: area.optimal((0, 0), (1, 2), terrain="dijkstra"), ValueError,
+         "terrain: expected None, 'ignored', 'jump_points' or 'astar', got 'dijkstra'", "an unknown terrain search"),
+        (lambda: area.optimal((0, 0), (1, 2), terrain=1), TypeError,
+         "terrain: expected None, 'jump_points', 'astar' or a trailgrid.Terrain", "a bare integer"),
+        (lambda: area.optimal((0, 0), (1, 2), terrain="astar", budget=10), ValueError,
+         "terrain: the weighted searches take no budget, closest or agent_size above 1", "a budget"),
+        (lambda: area.optimal((0, 0), (1, 2), terrain="jump_points", closest=True), ValueError,
+         "terrain: the weighted searches take no budget, closest or agent_size above 1", "closest"),
+        (lambda: area.batch(np.array([[0, 0, 1, 2]]), "optimal", terrain="jump_points", agent_size=2), ValueError,
+         "terrain: the weighted searches take no budget, closest or agent_size above 1", "an agent size"),
+        (lambda: area.batch(np.array([[0, 0, 1, 2]]), "jump_points", terrain="jump_points"), ValueError,
+         "budget, closest, terrain: only the optimal searches take them", "terrain on the plain jump points"),
+    ]:
+        with pytest.raises(error) as raised:
+            call()
+        assert str(raised.value) == message, why
+    with pytest.raises(IndexError):
+        area.set_costs((2, 0), 3)
+    with pytest.raises(ValueError, match="could not broadcast"):
+        area.set_costs((slice(None), slice(None)), np.array([1, 2]))
+    assert np.array_equal(area.costs, before)
