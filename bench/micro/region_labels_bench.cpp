@@ -93,17 +93,21 @@ void BM_EditKeepsLabels1024(benchmark::State& state) {
 }
 BENCHMARK(BM_EditKeepsLabels1024);
 
-// The same in a corridor that loops round a 7 x 7 block: the ring test
-// fails and the flood within 8 cells keeps the labels fresh.
+// The same in a corridor that loops round a 7 x 7 block, at two cells in
+// turn (a wall put back where the last cell was freed would be kept at
+// once): the ring test fails and the floods from the wall's two sides meet
+// round the loop, which keeps the labels fresh.
 void BM_EditInALoopKeepsLabels1024(benchmark::State& state) {
     const AreaHandle area = RandomArea(1024, 0.0);
     for (std::int32_t y = 490; y <= 510; ++y)
         for (std::int32_t x = 490; x <= 510; ++x)
             if (std::max(std::abs(x - 500), std::abs(y - 500)) != 4) AddWall(x, y, area);
     FreshLabels(area);
+    std::int32_t x = 496;
     for (auto _ : state) {
-        AddWall(496, 500, area);
-        DeleteWall(496, 500, area);
+        AddWall(x, 500, area);
+        DeleteWall(x, 500, area);
+        x = 1000 - x;
     }
     state.counters["relabels"] = static_cast<double>(area->Labels.load()->Relabels.load());
     DeleteArea(area);

@@ -68,13 +68,14 @@ bool Recompute(const AreaView& area, FitMap& map, std::int32_t px0, std::int32_t
     for (std::int32_t py = py0; py < py1; ++py) {
         for (std::int32_t px = px0; px < px1; px += 32) {
             const std::int32_t count = std::min(32, px1 - px);
-            std::uint64_t blocked = 0;
+            // NB: the window along the line distributes over OR, so the k
+            // lines are joined first and windowed once.
+            std::uint64_t lines = 0;
             for (std::int32_t j = 0; j < size; ++j) {
                 const std::int64_t line = py + j;
-                blocked |= line < area.Side
-                               ? WindowWithin(CellsFrom(area.RowBitmap + line * area.BytesPerRow, area.Side, px), size)
-                               : AllOnes;
+                lines |= line < area.Side ? CellsFrom(area.RowBitmap + line * area.BytesPerRow, area.Side, px) : AllOnes;
             }
+            const std::uint64_t blocked = WindowWithin(lines, size);
             const std::uint64_t was = CellsFrom(map.RowBitmap + py * area.BytesPerRow, area.Side, px);
             std::uint64_t changed = (blocked ^ was) & ~(AllOnes >> count);
             while (changed) {

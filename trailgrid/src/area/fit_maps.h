@@ -9,8 +9,10 @@
 // for all the threads that ask at that moment) and keeps it until it is
 // deleted. Every wall edit keeps every live map exact, by recomputing the
 // k x k positions whose agent covers the edited cell; the map's region
-// labels follow the changed positions one by one as they would follow
-// single-cell edits, or are left stale for the next query to relabel.
+// labels follow the freed positions one by one as they would follow freed
+// cells, and the newly blocked ones together, splitting a region in place
+// when they cut it (region_split.h), or are left stale for the next query
+// to relabel.
 #ifndef TRAILGRID_FIT_MAPS_H
 #define TRAILGRID_FIT_MAPS_H
 

@@ -7,36 +7,24 @@
 #include <numeric>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "area/area.h"
-#include "base/line_word.h"
+#include "area/label_words.h"
+#include "area/region_split.h"
 
 namespace {
 
-constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
-constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
-constexpr std::uint32_t NoSet = ~std::uint32_t{0};
-
-// The free cells of word w of row y, one bit each. NB: the last word of a
-// row may reach into the next row or the padding after the bitmap; the mask
-// counts those positions as walls.
-inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_t w) {
-    const std::uint64_t walls = LineWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
-    const std::int64_t inside = area.Side - 64 * w;
-    return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
-}
+using label_words::CellKey;
+using label_words::FirstCell;
+using label_words::FreeCells;
+using label_words::NoSet;
+using label_words::RunOf;
 
 // The first cells of the runs of a word: free cells whose left neighbour
 // (the bit above, or bit 0 of the word before: carried) is a wall.
 inline std::uint64_t FirstCells(std::uint64_t free, std::uint64_t carried) {
     return free & ~((free >> 1) | (carried << 63));
-}
-
-// The run of cell b of word i, counted over the whole area [the cell free
-// when labelled].
-[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts,
-                                                 std::int64_t i, int b) {
-    return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
 }
 
 // Joins the sets of runs a and b by Rem's union-find with splicing: both
@@ -84,11 +72,6 @@ bool IsFree(const AreaView& area, std::int32_t x, std::int32_t y) {
     return InArea(x, y, area.Side) && !WallAt(area, x, y);
 }
 
-std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
-    return static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(labels.WordsPerRow) * 64 +
-           static_cast<std::uint64_t>(x);
-}
-
 // The set of a free cell: its run's when it was free at the relabel and has
 // stayed so, else the one it got when freed; NoSet when it has none, which
 // fresh labels never show. Reads only, so that many threads may ask at once.
@@ -131,9 +114,19 @@ constexpr std::int32_t SideY[4] = {-1, 0, 1, 0};
 
 // A freed cell joins the regions of its free sides, or starts a region of
 // its own; false when that region could not be stored.
+// The run whose first cell is the last one at or before (x, y) in its row
+// when labelled; NoSet when the row has none there.
+std::uint32_t RunBeforeCell(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    const std::int64_t rowStart = y * labels.WordsPerRow;
+    const std::int64_t i = rowStart + (x >> 6);
+    const std::uint32_t upTo = labels.RunsBefore[i] +
+                               static_cast<std::uint32_t>(std::popcount(labels.RunStarts[i] >> (63 - (x & 63))));
+    return upTo == labels.RunsBefore[rowStart] ? NoSet : upTo - 1;
+}
+
 bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, std::int32_t y) {
-    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     std::uint32_t joined = NoSet;
+    bool joinedTwo = false;
     for (int i = 0; i < 4; ++i) {
         const std::int32_t nx = x + SideX[i];
         const std::int32_t ny = y + SideY[i];
@@ -141,8 +134,26 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
         const std::uint32_t set = SetOfCell(labels, nx, ny);
         if (set == NoSet) return false;
         const std::uint32_t region = FindRegion(labels, set);
+        joinedTwo = joinedTwo || (joined != NoSet && region != joined);
         joined = joined == NoSet ? region : UniteRegions(labels, joined, region);
     }
+    try {
+        if (joinedTwo) labels.FreedJoiningNothing.clear();
+        else labels.FreedJoiningNothing.push_back(CellKey(labels, x, y));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // NB: a cell that joins the region of the run before it in its row (a
+    // cell of that run walled and freed again, mostly) is counted in that
+    // run once more, which costs no entry in the table of freed cells.
+    if (joined != NoSet) {
+        const std::uint32_t run = RunBeforeCell(labels, x, y);
+        if (run != NoSet && FindRegion(labels, labels.RunSets[run]) == joined) {
+            labels.Free[y * labels.WordsPerRow + (x >> 6)] |= FirstCell >> (x & 63);
+            return true;
+        }
+    }
+    if (labels.Freed.size() >= FreedCellsKept(area.Side)) return false;
     if (joined == NoSet) {
         joined = static_cast<std::uint32_t>(labels.Parent.size());
         if (joined == NoSet) return false;
@@ -159,6 +170,22 @@ bool JoinFreedCell(RegionLabels& labels, const AreaView& area, std::int32_t x, s
         return false;
     }
     return true;
+}
+
+// Whether new walls are just the cells freed last, each of which joined no
+// regions: walling them again brings back the regions of before, which the
+// labels still hold. A door opened and shut again costs nothing.
+bool UndoFreedCells(RegionLabels& labels, const std::int32_t* walls, std::size_t count) {
+    // NB: in the order they were freed, as a fit map's positions are freed
+    // and blocked again; any other order is judged as new walls are.
+    std::vector<std::uint64_t>& freed = labels.FreedJoiningNothing;
+    bool undone = count <= freed.size();
+    const std::size_t first = undone ? freed.size() - count : 0;
+    for (std::size_t i = 0; i < count && undone; ++i)
+        undone = freed[first + i] == CellKey(labels, walls[2 * i], walls[2 * i + 1]);
+    if (undone) freed.resize(freed.size() - count);
+    else freed.clear();
+    return undone;
 }
 
 // A new wall that cannot split leaves its run in the labels; the cell is no
@@ -197,54 +224,40 @@ bool JoinedAroundTheRing(const AreaView& area, std::int32_t x, std::int32_t y) {
     return SidesInOneArc(ring);
 }
 
-// Cells on each side of a new wall that the flood below may visit.
+// Cells beyond the new walls that the grouping flood of their sides visits.
 constexpr std::int32_t Reach = 8;
-constexpr std::int32_t Window = 2 * Reach + 1;
 
-// Whether the free sides of a new wall stay joined within the square of
-// Window cells around it: a loop round a small block of walls, which the
-// ring does not see. A flood from one side, at most Window^2 cells.
-bool JoinedNearby(const AreaView& area, std::int32_t x, std::int32_t y) {
-    bool seen[Window][Window] = {};
-    std::int32_t stack[Window * Window][2];
-    std::int32_t top = 0;
-    std::int32_t sides = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (WallAt(area, x + SideX[i], y + SideY[i])) continue;
-        ++sides;
-        if (top == 0) {
-            stack[top][0] = x + SideX[i];
-            stack[top][1] = y + SideY[i];
-            ++top;
-            seen[Reach + SideY[i]][Reach + SideX[i]] = true;
+// Groups free sides (count x, y pairs, at most MostSplitFloods) that are
+// plainly joined: side by side, or at a corner with a free cell between.
+// Numbers the groups from 0 in groups and returns how many there are.
+int GroupSides(const AreaView& view, const std::int32_t* sides, std::size_t count, std::uint8_t* groups) {
+    std::uint8_t lead[MostSplitFloods];
+    const auto root = [&lead](std::size_t i) {
+        while (lead[i] != i) i = lead[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        lead[i] = static_cast<std::uint8_t>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::int32_t dx = sides[2 * j] - sides[2 * i];
+            const std::int32_t dy = sides[2 * j + 1] - sides[2 * i + 1];
+            const bool beside = std::abs(dx) + std::abs(dy) == 1;
+            const bool corner = std::abs(dx) == 1 && std::abs(dy) == 1 &&
+                                (!WallAt(view, sides[2 * i] + dx, sides[2 * i + 1]) ||
+                                 !WallAt(view, sides[2 * i], sides[2 * i + 1] + dy));
+            if (beside || corner) {
+                const std::size_t a = root(i);
+                const std::size_t b = root(j);
+                lead[std::max(a, b)] = static_cast<std::uint8_t>(std::min(a, b));
+            }
         }
     }
-    std::int32_t sidesReached = 0;
-    while (top > 0) {
-        --top;
-        const std::int32_t cx = stack[top][0];
-        const std::int32_t cy = stack[top][1];
-        sidesReached += std::abs(cx - x) + std::abs(cy - y) == 1;
-        for (int i = 0; i < 4; ++i) {
-            const std::int32_t nx = cx + SideX[i];
-            const std::int32_t ny = cy + SideY[i];
-            const std::int32_t wx = nx - x + Reach;
-            const std::int32_t wy = ny - y + Reach;
-            if (wx < 0 || wy < 0 || wx >= Window || wy >= Window || seen[wy][wx]) continue;
-            if (!InArea(nx, ny, area.Side) || WallAt(area, nx, ny)) continue;
-            seen[wy][wx] = true;
-            stack[top][0] = nx;
-            stack[top][1] = ny;
-            ++top;
-        }
-    }
-    return sidesReached == sides;
-}
-
-// A new wall cannot split its region when its free sides stay joined
-// without it: first round the ring, then within a few cells.
-bool CannotSplit(const AreaView& area, std::int32_t x, std::int32_t y) {
-    return JoinedAroundTheRing(area, x, y) || JoinedNearby(area, x, y);
+    int found = 0;
+    std::uint8_t number[MostSplitFloods];
+    for (std::size_t i = 0; i < count; ++i)
+        if (root(i) == i) number[i] = static_cast<std::uint8_t>(found++);
+    for (std::size_t i = 0; i < count; ++i) groups[i] = number[root(i)];
+    return found;
 }
 
 // The area's labels, made if it has none; null when memory ran out. NB:
@@ -314,6 +327,7 @@ Joining Join(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::int32_t
     try {
         links.resize(static_cast<std::size_t>(runs));
         labels.Freed.clear();
+        labels.FreedJoiningNothing.clear();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -399,10 +413,8 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
                              bool eachKeptByItsRing) {
     if (count == 0) return true;
     if (count > MostNewWalls) return false;
-    if (eachKeptByItsRing) {
-        for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
-        return true;
-    }
+    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
+    if (UndoFreedCells(labels, walls, count) || eachKeptByItsRing) return true;
     std::int32_t x0 = walls[0], y0 = walls[1], x1 = walls[0], y1 = walls[1];
     for (std::size_t i = 1; i < count; ++i) {
         x0 = std::min(x0, walls[2 * i]);
@@ -411,51 +423,91 @@ bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const s
         y1 = std::max(y1, walls[2 * i + 1]);
     }
     if (x1 - x0 >= NewWallsSpan || y1 - y0 >= NewWallsSpan) return false;
-    // NB: the window reaches Reach cells beyond the walls on every side, in
-    // the area; the walls' free sides lie one cell out, well inside it.
+    // Few free sides flood one per group of plainly joined ones: sides
+    // joined a little further meet in a step or two, sooner than the window
+    // below is flooded.
+    {
+        std::int32_t sides[2 * MostSplitFloods];
+        std::uint8_t sideGroups[MostSplitFloods];
+        std::int32_t found = 0;
+        for (std::size_t i = 0; i < count && found <= MostSplitFloods; ++i)
+            for (int d = 0; d < 4 && found <= MostSplitFloods; ++d) {
+                const std::int32_t sx = walls[2 * i] + SideX[d];
+                const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+                if (WallAt(view, sx, sy)) continue;
+                bool again = false;
+                for (std::int32_t k = 0; k < found && !again; ++k)
+                    again = sides[2 * k] == sx && sides[2 * k + 1] == sy;
+                if (again) continue;
+                if (found < MostSplitFloods) {
+                    sides[2 * found] = sx;
+                    sides[2 * found + 1] = sy;
+                }
+                ++found;
+            }
+        if (found <= MostSplitFloods) {
+            const auto seeds = static_cast<std::size_t>(found);
+            return FollowSplit(labels, view, sides, sideGroups, seeds, GroupSides(view, sides, seeds, sideGroups));
+        }
+    }
+    // The walls' free sides fall into groups by floods within a window
+    // Reach cells beyond the walls: sides joined there need not flood apart.
+    // NB: the window stays in the area; the free sides lie one cell out
+    // from the walls, well inside it.
     const std::int32_t wx0 = std::max(0, x0 - Reach);
     const std::int32_t wy0 = std::max(0, y0 - Reach);
     const std::int32_t wx1 = std::min(view.Side - 1, x1 + Reach);
     const std::int32_t wy1 = std::min(view.Side - 1, y1 + Reach);
     const std::int32_t width = wx1 - wx0 + 1;
     constexpr std::int32_t Widest = NewWallsSpan + 2 * Reach;
-    std::uint8_t seen[Widest * Widest] = {};
+    std::uint8_t group[Widest * Widest] = {};  // a window cell's group + 1, 0 unseen
     std::int16_t stack[Widest * Widest][2];
     const auto at = [&](std::int32_t x, std::int32_t y) { return (y - wy0) * width + (x - wx0); };
-    std::int32_t top = 0;
-    // The free sides of the walls, and a flood from the first of them.
-    for (std::size_t i = 0; i < count && top == 0; ++i)
-        for (int d = 0; d < 4 && top == 0; ++d) {
-            const std::int32_t nx = walls[2 * i] + SideX[d];
-            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
-            if (WallAt(view, nx, ny)) continue;
-            seen[at(nx, ny)] = 1;
-            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
-            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
-            ++top;
-        }
-    while (top > 0) {
-        --top;
-        const std::int32_t cx = stack[top][0] + wx0;
-        const std::int32_t cy = stack[top][1] + wy0;
-        for (int d = 0; d < 4; ++d) {
-            const std::int32_t nx = cx + SideX[d];
-            const std::int32_t ny = cy + SideY[d];
-            if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || seen[at(nx, ny)] || WallAt(view, nx, ny)) continue;
-            seen[at(nx, ny)] = 1;
-            stack[top][0] = static_cast<std::int16_t>(nx - wx0);
-            stack[top][1] = static_cast<std::int16_t>(ny - wy0);
-            ++top;
-        }
-    }
+    std::int32_t groups = 0;
     for (std::size_t i = 0; i < count; ++i)
         for (int d = 0; d < 4; ++d) {
-            const std::int32_t nx = walls[2 * i] + SideX[d];
-            const std::int32_t ny = walls[2 * i + 1] + SideY[d];
-            if (!WallAt(view, nx, ny) && !seen[at(nx, ny)]) return false;
+            const std::int32_t sx = walls[2 * i] + SideX[d];
+            const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, sx, sy) || group[at(sx, sy)]) continue;
+            if (groups == MostSplitFloods) return false;
+            const auto mark = static_cast<std::uint8_t>(++groups);
+            group[at(sx, sy)] = mark;
+            std::int32_t top = 0;
+            stack[top][0] = static_cast<std::int16_t>(sx - wx0);
+            stack[top][1] = static_cast<std::int16_t>(sy - wy0);
+            ++top;
+            while (top > 0) {
+                --top;
+                const std::int32_t cx = stack[top][0] + wx0;
+                const std::int32_t cy = stack[top][1] + wy0;
+                for (int e = 0; e < 4; ++e) {
+                    const std::int32_t nx = cx + SideX[e];
+                    const std::int32_t ny = cy + SideY[e];
+                    if (nx < wx0 || ny < wy0 || nx > wx1 || ny > wy1 || group[at(nx, ny)] || WallAt(view, nx, ny))
+                        continue;
+                    group[at(nx, ny)] = mark;
+                    stack[top][0] = static_cast<std::int16_t>(nx - wx0);
+                    stack[top][1] = static_cast<std::int16_t>(ny - wy0);
+                    ++top;
+                }
+            }
         }
-    for (std::size_t i = 0; i < count; ++i) ForgetFreeCell(labels, walls[2 * i], walls[2 * i + 1]);
-    return true;
+    if (groups <= 1) return true;
+    // One side per group seeds its flood: the window already joined the rest.
+    std::int32_t sides[2 * MostSplitFloods];
+    std::uint8_t sideGroups[MostSplitFloods];
+    std::int32_t seeded = 0;
+    for (std::size_t i = 0; i < count && seeded < groups; ++i)
+        for (int d = 0; d < 4; ++d) {
+            const std::int32_t sx = walls[2 * i] + SideX[d];
+            const std::int32_t sy = walls[2 * i + 1] + SideY[d];
+            if (WallAt(view, sx, sy) || group[at(sx, sy)] != seeded + 1) continue;
+            sides[2 * seeded] = sx;
+            sides[2 * seeded + 1] = sy;
+            sideGroups[seeded] = static_cast<std::uint8_t>(seeded);
+            ++seeded;
+        }
+    return FollowSplit(labels, view, sides, sideGroups, static_cast<std::size_t>(seeded), groups);
 }
 
 bool InDifferentRegionsOf(const RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
@@ -470,9 +522,20 @@ bool KeepLabels(RegionLabels& labels, const AreaView& view, std::int32_t x, std:
     const bool isWall = WallAt(view, x, y) != 0;
     if (isWall == wasWall) return true;
     if (isWall) {
-        if (!CannotSplit(view, x, y)) return false;
         ForgetFreeCell(labels, x, y);
-        return true;
+        const std::int32_t wall[2] = {x, y};
+        if (UndoFreedCells(labels, wall, 1) || JoinedAroundTheRing(view, x, y)) return true;
+        // One flood per arc of free ring cells with a side in it.
+        std::int32_t sides[8];
+        std::uint8_t groups[4];
+        std::size_t count = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (WallAt(view, x + SideX[i], y + SideY[i])) continue;
+            sides[2 * count] = x + SideX[i];
+            sides[2 * count + 1] = y + SideY[i];
+            ++count;
+        }
+        return FollowSplit(labels, view, sides, groups, count, GroupSides(view, sides, count, groups));
     }
     return JoinFreedCell(labels, view, x, y);
 }

@@ -4,10 +4,12 @@
 // rule; cells that touch only at a corner are not joined through that corner.
 //
 // An area makes its labels on the first query that needs them and keeps
-// them until it is deleted. A wall edit keeps them fresh when it can do so
-// cheaply (a freed cell joins its neighbours' regions; a new wall whose free
-// neighbours stay joined close around it), and otherwise leaves them stale; the
-// next query then relabels, one thread for all that ask at once.
+// them until it is deleted. A wall edit keeps them fresh: a freed cell joins
+// its neighbours' regions; a new wall whose free neighbours stay joined round
+// it keeps them; any other new wall is judged by floods from its sides that
+// give a part it cuts off a region of its own (region_split.h). Only when
+// that costs about as much as a relabel are they left stale; the next query
+// then relabels, one thread for all that ask at once.
 #ifndef TRAILGRID_REGION_LABELS_H
 #define TRAILGRID_REGION_LABELS_H
 
@@ -22,6 +24,18 @@
 #include "area/area_view.h"
 
 struct TrailgridArea;
+
+// The most floods that one check of new walls runs (region_split.h): their
+// free sides fall into at most this many groups.
+constexpr int MostSplitFloods = 8;
+
+// A word of the row bitmap that a split check's floods reached: the cells
+// each flood holds there, and the floods that still have to spread from it.
+struct FloodWord {
+    std::int64_t Index;  // y * WordsPerRow + w
+    std::uint64_t Cells[MostSplitFloods];
+    std::uint32_t Queued;
+};
 
 // The labels are per run of free cells, not per cell: a word-sized prefix
 // count of the runs' first cells turns a cell into its run in O(1).
@@ -39,17 +53,29 @@ struct RegionLabels {
     // Row bitmaps of 64-bit words, row y at y * WordsPerRow, the lowest x
     // of a word in its bit 63.
     std::int64_t WordsPerRow = 0;
-    std::vector<std::uint64_t> Free;         // the free cells labelled by run, less the walls added since
+    std::vector<std::uint64_t> Free;         // cells counted in runs: those labelled, less the walls added since,
+                                             // plus cells freed again into the region of their run
     std::vector<std::uint64_t> RunStarts;    // their runs' first cells when labelled
     std::vector<std::uint32_t> RunsBefore;   // per word: the runs that start before it, row by row
     std::vector<std::uint32_t> RunSets;      // set of each run
     // Set of each cell freed since the relabel.
     std::unordered_map<std::uint64_t, std::uint32_t> Freed;
+    // The cells freed last, in order, none of which joined two regions:
+    // emptied by any new wall that is not one of them.
+    std::vector<std::uint64_t> FreedJoiningNothing;
 
     // Union-find over the sets: a root is its own parent and names a
     // region. Right after a relabel every set is a root.
     std::vector<std::uint32_t> Parent;
     std::vector<std::uint8_t> Rank;
+
+    // The split checks' scratch, kept between edits, empty between checks:
+    // per word of Free its FloodWord + 1 (0 for none; made by the first
+    // check, 0.5 bit per cell), the words reached, each flood's words to
+    // spread from.
+    std::vector<std::uint32_t> FloodSlots;
+    std::vector<FloodWord> FloodWords;
+    std::vector<std::uint32_t> FloodQueues[MostSplitFloods];
 };
 
 // The largest side that gets labels (about 1/3 byte per cell and 4 bytes
@@ -86,11 +112,11 @@ constexpr std::int32_t NewWallsSpan = 32;
 
 // Brings labels that describe view before count new walls (x, y pairs in
 // walls [inside the border ring, already in view, within a square of
-// NewWallsSpan]) up with them, when every free side of the walls stays
-// joined to the others within a few cells of them; false otherwise, the
-// labels then to be relabelled. eachKeptByItsRing says that the walls,
-// added one at a time in their order, each passed RingKeepsRegions: the
-// regions then stand without a flood.
+// NewWallsSpan]) up with them: their free sides are grouped by a flood a
+// few cells round them, and groups left apart there are judged by
+// FollowSplit (region_split.h); false when the labels are to be relabelled.
+// eachKeptByItsRing says that the walls, added one at a time in their order,
+// each passed RingKeepsRegions: the regions then stand without a flood.
 bool KeepLabelsAfterNewWalls(RegionLabels& labels, const AreaView& view, const std::int32_t* walls, std::size_t count,
                              bool eachKeptByItsRing);
 

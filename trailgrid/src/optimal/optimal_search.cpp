@@ -1,17 +1,20 @@
 #include "optimal/optimal_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/octile_distance.h"
 #include "base/step_rule.h"
 #include "base/wide_code.h"
+#include "optimal/direct_path.h"
 #include "path/leg_cells.h"
 #include "path/read_back.h"
 #include "scan/block_scan.h"
@@ -63,8 +66,14 @@ constexpr std::int32_t WideSides = 1 << 20;
 int SideBits(std::int32_t side) { return static_cast<int>(std::bit_width(static_cast<std::uint32_t>(side - 1))); }
 
 Scale<std::uint64_t> NarrowScale(std::int32_t side) {
+    // NB: worked out once: llround and ldexp cost a tenth of a short query.
+    static const std::array<std::uint64_t, 63> diagonals = [] {
+        std::array<std::uint64_t, 63> d{};
+        for (int k = 0; k < 63; ++k) d[static_cast<std::size_t>(k)] = static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k)));
+        return d;
+    }();
     const int k = 62 - 2 * SideBits(side);
-    return {std::uint64_t{1} << k, static_cast<std::uint64_t>(std::llround(std::ldexp(std::sqrt(2.0), k))), k, 31};
+    return {std::uint64_t{1} << k, diagonals[static_cast<std::size_t>(k)], k, 31};
 }
 
 // floor(sqrt 2 x 2^126), and the check that it is: its square is at most
@@ -138,6 +147,10 @@ struct Search {
     // estimate): in mazes most diagonals lead the way, and cutting them
     // only adds records.
     std::int32_t Slack = MinimumSlack;
+    // Whether the start's expansion tries the direct path first: searches
+    // from one start only, so that every entry of the search (one call,
+    // budgets, slices) takes it alike.
+    bool Direct = false;
 
     [[gnu::always_inline]] OptimalScratch<Cost>& Scratch() const {
         if constexpr (sizeof(Cost) == sizeof(std::uint64_t))
@@ -399,6 +412,47 @@ struct Search {
         }
     }
 
+    // The records of the direct path from record start at (x, y) by turn
+    // (optimal/direct_path.h): the turn's, expanded, when the path bends,
+    // and the goal's. Queued, the records take their cells' slots and the
+    // goal's goes on the open list, as any jump's would. May throw
+    // std::bad_alloc.
+    template <bool Queued>
+    void DirectChain(std::uint32_t start, std::int32_t x, std::int32_t y, PathPoint turn) {
+        const auto leg = [this](std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY) {
+            const std::int32_t across = toX - fromX;
+            const std::int32_t down = toY - fromY;
+            const auto steps = static_cast<Cost>(std::max(std::abs(across), std::abs(down)));
+            return std::pair<Cost, std::uint16_t>{
+                steps * (across != 0 && down != 0 ? Costs.Diagonal : Costs.Straight),
+                MoveBit((across > 0) - (across < 0), (down > 0) - (down < 0))};
+        };
+        std::uint32_t from = start;
+        Cost g = 0;
+        if (!(turn.X == x && turn.Y == y) && !(turn.X == GoalX && turn.Y == GoalY)) {
+            const auto [cost, arrival] = leg(x, y, turn.X, turn.Y);
+            g = cost;
+            from = static_cast<std::uint32_t>(Scratch().Records.size());
+            NewRecord(OptimalRecord<Cost>{g, turn.X, turn.Y, start, 0, arrival});
+            if constexpr (Queued) NodeSlot(Whole.Table, turn.X, turn.Y) = SlotFor(Whole.Table, from);
+            x = turn.X;
+            y = turn.Y;
+        }
+        const auto [cost, arrival] = leg(x, y, GoalX, GoalY);
+        if constexpr (Queued) Reach(from, GoalX, GoalY, g + cost, arrival);
+        else NewRecord(OptimalRecord<Cost>{g + cost, GoalX, GoalY, from, arrival, 0});
+    }
+
+    // The start's expansion by its direct path when that is free. NB: the
+    // goal's f is then the start's estimate, the least of all, so the goal
+    // comes out next. May throw std::bad_alloc.
+    [[gnu::noinline]] bool TakeDirect(std::uint32_t start, std::int32_t x, std::int32_t y) {
+        const std::optional<PathPoint> turn = DirectTurn<Strict>(Area, x, y, GoalX, GoalY);
+        if (!turn) return false;
+        DirectChain<true>(start, x, y, *turn);
+        return true;
+    }
+
     // May throw std::bad_alloc.
     [[gnu::always_inline]] void Expand(std::uint32_t index) {
         OptimalRecord<Cost>& r = Scratch().Records[index];
@@ -409,7 +463,10 @@ struct Search {
         r.Expanded |= arrivals;
         r.Pending = 0;
         std::uint32_t moves = 0;
-        if (arrivals & StartArrival) moves = 0xFF;
+        if (arrivals & StartArrival) {
+            if (Direct && TakeDirect(index, x, y)) return;
+            moves = 0xFF;
+        }
         for (std::uint32_t rest = arrivals & 0xFFu; rest != 0; rest &= rest - 1) {
             const int d = std::countr_zero(rest);
             moves |= Moves(x, y, StepX[d], StepY[d]);
@@ -559,6 +616,30 @@ SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t cou
     OptimalScratch<Cost>& context = search.Scratch();
     context.Records.clear();
     context.Open.clear();
+    std::size_t limit = 0;
+    if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
+    search.Direct = count == 1;
+    // NB: the search would expand the start by its direct path, hold these
+    // records and take the goal's next, so they are made at once, without
+    // the node table and the open list: the one-call answer, records and
+    // all, for a fraction of the work.
+    if (search.Direct && !(starts[0].X == goalX && starts[0].Y == goalY)) {
+        const std::optional<PathPoint> turn = DirectTurn<Strict>(area, starts[0].X, starts[0].Y, goalX, goalY);
+        // Not free: the start's expansion need not try it again.
+        search.Direct = turn.has_value();
+        if (turn) {
+            context.Records.push_back(OptimalRecord<Cost>{0, starts[0].X, starts[0].Y, 0, 0, StartArrival});
+            search.template DirectChain<false>(0, starts[0].X, starts[0].Y, *turn);
+            if (!Bounded || context.Records.size() <= limit) {
+                const auto end = static_cast<std::uint32_t>(context.Records.size() - 1);
+                Answer(context, end, starts[0].X, starts[0].Y, path, everyCell, length);
+                if (reached) *reached = PathPoint{goalX, goalY};
+                if (source) *source = 0;
+                return SearchResult::Found;
+            }
+            context.Records.clear();
+        }
+    }
     PrepareNodeTable(whole.Table, area.Side);
     search.StartEstimate = search.Estimate(starts[0].X, starts[0].Y);
     // NB: start i's record is the i-th of those made, unless a start
@@ -570,8 +651,6 @@ SearchResult Find(const AreaView& area, const PathPoint* starts, std::size_t cou
         if (count > 1 && context.Records.size() > before) seeds.push_back(i);
         search.StartEstimate = std::min(search.StartEstimate, search.Estimate(starts[i].X, starts[i].Y));
     }
-    std::size_t limit = 0;
-    if constexpr (Bounded) limit = static_cast<std::size_t>(bounds->MaxRecords);
     bool stopped = false;
     const std::optional<std::uint32_t> goal = RunBestCode([&search, limit, &stopped]() __attribute__((always_inline)) {
         return ExpandUntilGoal<Bounded>(search, limit, stopped);
@@ -649,6 +728,7 @@ std::optional<SearchResult> ContinueSlices(const AreaView& area, const OptimalSl
     Search<Strict, Cost> search{area, whole, slices.Goal.X, slices.Goal.Y, ScaleFor(area.Side, Cost{})};
     OptimalScratch<Cost>& context = search.Scratch();
     search.StartEstimate = search.Estimate(slices.Start.X, slices.Start.Y);
+    search.Direct = true;
     const auto before = static_cast<std::int64_t>(context.Records.size());
     const std::int64_t sliceEnd = records > slices.MaxRecords - before ? slices.MaxRecords : before + records - 1;
     const auto limit = static_cast<std::size_t>(std::min(slices.MaxRecords, sliceEnd));

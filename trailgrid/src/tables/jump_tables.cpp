@@ -7,8 +7,8 @@
 
 #include "area/area.h"
 #include "base/step_rule.h"
-#include "base/wide_code.h"
-#include "scan/block_scan.h"
+#include "base/line_word.h"
+#include "tables/table_build.h"
 
 using trailgrid::CornerRule;
 
@@ -26,9 +26,8 @@ constexpr int StraightOf(std::int32_t dx, std::int32_t dy) {
 }
 
 // Each entry is a function of a few walls near its cell and of the entry of
-// the next cell along its direction: the build applies it to every cell,
-// each line from its far end, and a repair to the cells whose inputs an
-// edit changed.
+// the next cell along its direction: a repair applies it to the cells whose
+// inputs an edit changed (the build, tables/table_build.h, to whole rows).
 template <bool Strict>
 struct Entries {
     const AreaView& Area;
@@ -91,103 +90,6 @@ struct Entries {
 
     [[gnu::always_inline]] TableEntry Compute(std::int32_t x, std::int32_t y, int d) const {
         return (d & 1) ? Diagonal(x, y, d) : Straight(x, y, d);
-    }
-
-    // The first and the last free cell of row y; none when lo > hi. The
-    // builds write the entries of these cells and of the cells between.
-    struct Span {
-        std::int32_t Lo;
-        std::int32_t Hi;
-    };
-    Span FreeSpan(std::int32_t y) const {
-        const std::uint8_t* row = Area.RowBitmap + y * Area.BytesPerRow;
-        std::int64_t b = 0;
-        while (b < Area.BytesPerRow && row[b] == 0xFF) ++b;
-        if (b == Area.BytesPerRow) return {1, 0};
-        std::int64_t e = Area.BytesPerRow - 1;
-        while (row[e] == 0xFF) --e;
-        return {static_cast<std::int32_t>(b * 8 + std::countl_one(row[b])),
-                static_cast<std::int32_t>(e * 8 + 7 - std::countr_one(row[e]))};
-    }
-
-    // Every entry of the directions that head down (dy 1) or up (dy -1):
-    // the rows from the far end, so that the next cell's entry is always
-    // made first. NB: row by row, so that the writes stay within a row's
-    // entries.
-    // Returns the steps of the diagonal entries made, summed.
-    std::int64_t BuildVertical(std::int32_t dy) const {
-        std::int64_t steps = 0;
-        const auto side = static_cast<std::int32_t>(Side);
-        const int straight = dy > 0 ? South : North;
-        const int ahead = dy > 0 ? 1 : 7;   // dx 1
-        const int behind = dy > 0 ? 3 : 5;  // dx -1
-        for (std::int32_t i = 0; i < side; ++i) {
-            const std::int32_t y = dy > 0 ? side - 1 - i : i;
-            const Span span = FreeSpan(y);
-            for (std::int32_t x = span.Lo; x <= span.Hi; ++x) {
-                At(x, y, straight) = Straight(x, y, straight);
-                const TableEntry a = Diagonal(x, y, ahead);
-                const TableEntry b = Diagonal(x, y, behind);
-                At(x, y, ahead) = a;
-                At(x, y, behind) = b;
-                steps += EntrySteps(a) + EntrySteps(b);
-            }
-        }
-        return steps;
-    }
-
-    // NB: the row entries of a row do not depend on the other rows', so one
-    // pass serves both: its stops are found word by word from the three
-    // rows' bitmaps, as the block scans find them.
-    void BuildRows() const {
-        const auto side = static_cast<std::int32_t>(Side);
-        const std::int64_t bytes = Area.BytesPerRow;
-        std::vector<std::uint8_t> stopUp(static_cast<std::size_t>(side));
-        std::vector<std::uint8_t> stopDown(static_cast<std::size_t>(side));
-        std::vector<std::uint8_t> wall(static_cast<std::size_t>(side));
-        for (std::int32_t y = 1; y < side - 1; ++y) {
-            const Span span = FreeSpan(y);
-            if (span.Lo > span.Hi) continue;
-            const std::uint8_t* own = Area.RowBitmap + y * bytes;
-            // The stops and walls of cells lo - 1 .. hi + 1, which the
-            // span's entries read; the border keeps them inside the row.
-            for (std::int64_t first = span.Lo - 2; first <= span.Hi; first += WindowStep) {
-                const std::uint64_t walls = LineWord(own, first);
-                const std::uint64_t above = LineWord(own - bytes, first);
-                const std::uint64_t below = LineWord(own + bytes, first);
-                std::uint64_t ups = (walls | ForcedUp<Strict>(above, walls, below)) << 1;
-                std::uint64_t downs = (walls | ForcedDown<Strict>(above, walls, below)) << 1;
-                std::uint64_t cells = walls << 1;
-                const std::int64_t last = std::min<std::int64_t>(first + WindowStep, span.Hi + 1);
-                for (std::int64_t p = std::max<std::int64_t>(first + 1, 0); p <= last; ++p) {
-                    const int shift = static_cast<int>(p - first - 1);
-                    stopUp[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((ups << shift) >> 63);
-                    stopDown[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((downs << shift) >> 63);
-                    wall[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((cells << shift) >> 63);
-                }
-            }
-            for (std::int32_t p = span.Hi; p >= span.Lo; --p) {
-                const auto q = static_cast<std::size_t>(p + 1);
-                const TableEntry e = wall[q] ? TableEntry{1}
-                                     : stopUp[q] ? TableEntry{1 | StopsAtPoint}
-                                                 : static_cast<TableEntry>(At(p + 1, y, East) + 1);
-                At(p, y, East) = wall[static_cast<std::size_t>(p)] ? 0 : e;
-            }
-            for (std::int32_t p = span.Lo; p <= span.Hi; ++p) {
-                const auto q = static_cast<std::size_t>(p - 1);
-                const TableEntry e = wall[q] ? TableEntry{1}
-                                     : stopDown[q] ? TableEntry{1 | StopsAtPoint}
-                                                   : static_cast<TableEntry>(At(p - 1, y, West) + 1);
-                At(p, y, West) = wall[static_cast<std::size_t>(p)] ? 0 : e;
-            }
-        }
-    }
-
-    // Returns the steps of all diagonal entries, summed.
-    std::int64_t Build() const {
-        // The diagonal entries read the row entries of the next row.
-        BuildRows();
-        return BuildVertical(1) + BuildVertical(-1);
     }
 
     // Recomputes the entries of direction d from (x, y) backwards, as long
@@ -261,11 +163,6 @@ struct Entries {
     }
 };
 
-template <bool Strict>
-[[gnu::always_inline]] inline std::int64_t BuildFor(TableEntry* table, const AreaView& area) {
-    return Entries<Strict>{area, table, area.Side}.Build();
-}
-
 // The free cells of the area, a word at a time.
 std::int64_t FreeCells(const AreaView& area) {
     std::int64_t free = 0;
@@ -295,10 +192,7 @@ bool BuildJumpTable(EntryBuffer& table, const AreaView& area, CornerRule rule, d
     if (!table.Reserve(count)) return false;
     std::int64_t steps = 0;
     try {
-        if (rule == CornerRule::Strict)
-            steps = RunBestCode([&]() __attribute__((always_inline)) { return BuildFor<true>(table.data(), area); });
-        else
-            steps = RunBestCode([&]() __attribute__((always_inline)) { return BuildFor<false>(table.data(), area); });
+        steps = BuildTableRows(table.data(), area, rule == CornerRule::Strict);
     } catch (const std::bad_alloc&) {
         table.Release();
         return false;

@@ -285,13 +285,16 @@ TEST(AgentSearch, SizeOneIsTheOptimalSearch) {
     }
 }
 
-// Edits after the size's map was made: the searches see them.
+// Edits after the sizes' maps and labels were made: the searches see them,
+// and "no path" from labels that split regions in place is never wrong.
 TEST(AgentSearch, FollowsWallEdits) {
     const RandomArea area(64, 0.08, 23);
     Grid cells = area.Read();
     trailgrid::Searcher searcher(area.Handle());
     PathList path;
-    searcher.Find(trailgrid::Query{1, 1, 2, 2}, Options(3, trailgrid::CornerRule::Corner), &path);
+    const std::int32_t sizes[] = {1, 2, 3, 5};
+    for (const std::int32_t size : sizes)
+        searcher.Find(trailgrid::Query{1, 1, 2, 2}, Options(size, trailgrid::CornerRule::Corner), &path);
     std::mt19937 random(24);
     std::uniform_int_distribution<std::int32_t> inner(1, 62);
     int found = 0;
@@ -305,7 +308,9 @@ TEST(AgentSearch, FollowsWallEdits) {
         }
         std::ostringstream where;
         where << "after round " << round << " of edits";
-        found += CompareWithReference(area, cells, 3, 25 + static_cast<std::uint32_t>(round), 2, 20, where.str());
+        for (const std::int32_t size : sizes)
+            found += CompareWithReference(area, cells, size, 25 + static_cast<std::uint32_t>(round), 2, 20,
+                                          where.str() + ", size " + std::to_string(size));
     }
     EXPECT_GT(found, 0);
 }

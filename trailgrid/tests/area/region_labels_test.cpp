@@ -130,8 +130,9 @@ TEST(RegionLabels, WallsAndCellsOutsideAreNeverConnected) {
     EXPECT_EQ(Connected(nullptr, 1, 1, 1, 1), false);
 }
 
-// Random edits, each checked at once: deletions and walls that cannot split
-// must keep the labels fresh; every answer must match the flood fill.
+// Random edits, each checked at once: deletions keep the labels fresh, and
+// so do new walls, splits included, but for a rare split too large to
+// follow; every answer must match the flood fill.
 TEST(RegionLabels, FollowRandomEdits) {
     for (const double density : {0.3, 0.45, 0.55}) {
         std::mt19937 random(7);
@@ -140,7 +141,9 @@ TEST(RegionLabels, FollowRandomEdits) {
         ExpectSameRegions(area, "before the edits");
         std::uniform_int_distribution<std::int32_t> coordinate(1, 62);
         std::int32_t splits = 0;
+        std::int32_t splitsInPlace = 0;
         std::int32_t joins = 0;
+        std::int32_t stale = 0;
         for (std::int32_t edit = 0; edit < 600; ++edit) {
             const std::int32_t x = coordinate(random);
             const std::int32_t y = coordinate(random);
@@ -169,13 +172,13 @@ TEST(RegionLabels, FollowRandomEdits) {
             splits += split;
             joins += !add && *std::max_element(after.begin(), after.end()) <
                                  *std::max_element(before.begin(), before.end());
-            // A wall that splits must have been caught by the local test.
-            if (split) {
-                EXPECT_FALSE(fresh) << what;
-            }
+            splitsInPlace += split && fresh;
+            stale += !fresh;
             EXPECT_EQ(Relabels(area.Handle()), relabels + (fresh ? 0 : 1)) << what;
         }
         EXPECT_GT(splits, 0) << "density " << density;
+        EXPECT_GE(splitsInPlace * 10, splits * 9) << "density " << density;
+        EXPECT_LE(stale, 6) << "density " << density;
         EXPECT_GT(joins, 0) << "density " << density;
     }
 }
@@ -203,7 +206,7 @@ TEST(RegionLabels, OneRelabelPerBatchOfEdits) {
     }
 }
 
-// Cutting a corridor splits it; opening the cut joins it again in place.
+// Cutting a corridor splits it in place; opening the cut joins it again.
 TEST(RegionLabels, SplitAndJoinOfACorridor) {
     OwnedArea area(16);
     for (std::int32_t x = 1; x < 15; ++x) {
@@ -215,14 +218,14 @@ TEST(RegionLabels, SplitAndJoinOfACorridor) {
     AddWall(7, 7, area.Handle());
     EXPECT_EQ(Connected(area.Handle(), 1, 7, 14, 7), false);
     EXPECT_TRUE(InDifferentRegions(area.Handle(), 1, 7, 14, 7));
-    EXPECT_EQ(Relabels(area.Handle()), relabels + 1);
+    EXPECT_EQ(Relabels(area.Handle()), relabels) << "a split followed in place";
     DeleteWall(7, 7, area.Handle());
     EXPECT_EQ(Connected(area.Handle(), 1, 7, 14, 7), true);
-    EXPECT_EQ(Relabels(area.Handle()), relabels + 1) << "a deleted wall joins in place";
+    EXPECT_EQ(Relabels(area.Handle()), relabels) << "a deleted wall joins in place";
     // A wall in the open part, with its ring free, keeps the labels.
     AddWall(7, 11, area.Handle());
     EXPECT_EQ(Connected(area.Handle(), 1, 10, 14, 12), true);
-    EXPECT_EQ(Relabels(area.Handle()), relabels + 1) << "a wall that cannot split keeps the labels";
+    EXPECT_EQ(Relabels(area.Handle()), relabels) << "a wall that cannot split keeps the labels";
     // A freed cell with walls all round is a region of its own.
     AddWall(2, 2, area.Handle());
     AddWall(2, 1, area.Handle());
@@ -235,8 +238,8 @@ TEST(RegionLabels, SplitAndJoinOfACorridor) {
 }
 
 // A wall across a corridor that loops round a block: the ring around it
-// cannot tell, but the loop closes within a few cells, so the labels stay
-// fresh; a second wall across the loop splits it.
+// cannot tell, but the floods from its sides meet round the loop, so the
+// labels stay fresh; a second wall across the loop splits it, in place too.
 TEST(RegionLabels, AWallInALoopKeepsTheLabels) {
     OwnedArea area({
         "################",
@@ -263,8 +266,10 @@ TEST(RegionLabels, AWallInALoopKeepsTheLabels) {
     EXPECT_EQ(Connected(area.Handle(), 4, 5, 4, 7), true);
     EXPECT_EQ(Relabels(area.Handle()), relabels);
     AddWall(8, 6, area.Handle());
+    EXPECT_EQ(area.Handle()->Labels.load()->FreshAt.load(), area.Handle()->Edits.load());
     EXPECT_EQ(Connected(area.Handle(), 4, 5, 4, 7), false);
-    EXPECT_EQ(Relabels(area.Handle()), relabels + 1);
+    EXPECT_EQ(Relabels(area.Handle()), relabels);
+    ExpectSameRegions(area, "the loop cut twice");
 }
 
 // A cell walled and freed again between relabels belongs to whatever it

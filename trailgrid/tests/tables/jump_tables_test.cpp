@@ -50,19 +50,26 @@ TEST(JumpTables, BuildMatchesTheReferenceWalk) {
     struct Case {
         std::int32_t Side;
         double Walls;
+        std::int32_t Used;  // cells from x or y on this are walls, as around a map in a larger area; 0: none
         const char* Why;
     };
     const Case cases[] = {
-        {8, 0.0, "the smallest area, empty"},
-        {64, 0.0, "open: jumps run to the border"},
-        {64, 0.1, "sparse walls: long jumps, few stops"},
-        {128, 0.3, "a side that is no multiple of the words' 55 cells"},
-        {128, 0.45, "dense: short jumps, many refused diagonals"},
-        {256, 0.2, "jumps across several words"},
+        {8, 0.0, 0, "the smallest area, empty"},
+        {64, 0.0, 0, "open: jumps run to the border"},
+        {64, 0.1, 0, "sparse walls: long jumps, few stops"},
+        {128, 0.3, 0, "a side that is no multiple of the words' 55 cells"},
+        {128, 0.45, 0, "dense: short jumps, many refused diagonals"},
+        {256, 0.2, 0, "jumps across several words"},
+        {128, 0.05, 37, "a map in a larger area: rows of walls only, rows ending inside a byte"},
+        {128, 0.02, 121, "a nearly open map in a larger area: runs past several words to its edge"},
     };
     for (const Case& c : cases)
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-            const Grid grid = RandomWalls(c.Side, c.Walls, seed);
+            Grid grid = RandomWalls(c.Side, c.Walls, seed);
+            if (c.Used > 0)
+                for (std::int32_t y = 0; y < c.Side; ++y)
+                    for (std::int32_t x = 0; x < c.Side; ++x)
+                        if (x >= c.Used || y >= c.Used) grid.Set(x, y, true);
             const OwnedArea area(grid);
             for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
                 ExpectTableMatches(grid, FreshJumpTable(area.Handle(), rule), rule,

@@ -1,0 +1,43 @@
+// The word-level reads that the region labels and their in-place splits
+// share: free cells of a bitmap word, runs of a labelled word, cell keys.
+#ifndef TRAILGRID_LABEL_WORDS_H
+#define TRAILGRID_LABEL_WORDS_H
+
+#include <bit>
+#include <cstdint>
+
+#include "area/area_view.h"
+#include "area/region_labels.h"
+#include "base/line_word.h"
+
+namespace label_words {
+
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t FirstCell = std::uint64_t{1} << 63;
+constexpr std::uint32_t NoSet = ~std::uint32_t{0};
+
+// The free cells of word w of row y, one bit each. NB: the last word of a
+// row may reach into the next row or the padding after the bitmap; the mask
+// counts those positions as walls.
+inline std::uint64_t FreeCells(const AreaView& area, std::int64_t y, std::int64_t w) {
+    const std::uint64_t walls = LineWordAt(area.RowBitmap + y * area.BytesPerRow + 8 * w);
+    const std::int64_t inside = area.Side - 64 * w;
+    return inside >= 64 ? ~walls : ~walls & ~(AllOnes >> inside);
+}
+
+// The run of cell b of word i, counted over the whole area [the cell free
+// when labelled].
+[[gnu::always_inline]] inline std::uint32_t RunOf(const std::uint32_t* runsBefore, const std::uint64_t* runStarts,
+                                                 std::int64_t i, int b) {
+    return runsBefore[i] + static_cast<std::uint32_t>(std::popcount(runStarts[i] >> (63 - b))) - 1;
+}
+
+// The key of a cell in the table of freed cells.
+inline std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(labels.WordsPerRow) * 64 +
+           static_cast<std::uint64_t>(x);
+}
+
+}  // namespace label_words
+
+#endif
