@@ -19,8 +19,20 @@ constexpr CallKind Kinds[] = {
     CallKind::IsWall,     CallKind::Scatter,    CallKind::Line,    CallKind::JpsOnly,
     CallKind::JpsPathfind, CallKind::AStar,   CallKind::MakeSearcher, CallKind::DropSearcher,
     CallKind::SearcherSearch, CallKind::Connected, CallKind::Batch, CallKind::BulkEdit,
-    CallKind::LoadMap,
+    CallKind::LoadMap, CallKind::CostEdit, CallKind::Find, CallKind::Sliced, CallKind::Nearest,
+    CallKind::Field, CallKind::Sight, CallKind::Smooth, CallKind::AnyAngle, CallKind::FindBatch,
+    CallKind::AnyAngleBatch,
 };
+
+// Mostly small budgets, which stop searches; now and then none at all, or
+// refused ones.
+constexpr std::int64_t Budgets[] = {1, 2, 3, 5, 8, 13, 20, 40, 80, 200, 1000, INT64_MAX, 0, -1, INT64_MIN};
+
+// Mostly sizes that fit small areas; now and then refused ones.
+constexpr std::int32_t AgentSizes[] = {1, 2, 3, 2, 4, 5, 8, 32, 0, 33, -1, INT32_MAX};
+
+// Costs in range, most of them low, and the ones just past it.
+constexpr std::int32_t EdgeCosts[] = {0, 256, -1, INT32_MIN, 255, 1};
 
 // Mostly one and two threads; now and then every core, or more threads than queries.
 constexpr std::uint8_t Threads[] = {1, 2, 1, 2, 1, 2, 0, 7};
@@ -83,6 +95,20 @@ std::int64_t CallDecoder::ReadSize() {
 void CallDecoder::ReadKindAndRule(Call& call, std::uint8_t how) {
     call.searchKind = how % 5;
     call.strict = (how / 5) % 2 != 0;
+}
+
+OptionBytes CallDecoder::ReadOptions() {
+    OptionBytes options;
+    options.bits = Byte();
+    if (options.bits & 0x40) options.maxRecords = Budgets[Byte() % std::size(Budgets)];
+    if (options.bits & 0x80) options.agentSize = AgentSizes[Byte() % std::size(AgentSizes)];
+    return options;
+}
+
+void CallDecoder::ReadCells(Call& call, int coordinates) {
+    call.queryCount = Byte() % (MaximumBatchQueries + 1);
+    for (int i = 0; i < call.queryCount; ++i)
+        for (int c = 0; c < coordinates; ++c) call.queries[i][c] = ReadCoordinate();
 }
 
 bool CallDecoder::Next(Call& call) {
@@ -165,6 +191,76 @@ bool CallDecoder::Next(Call& call) {
         call.rowPadding = Byte() % 3;
         call.seed = Byte();
         call.density = Byte();
+        break;
+    case CallKind::CostEdit: {
+        call.area = Byte();
+        call.edit = Byte() % 4;
+        ReadCell(call);
+        call.width = ReadSize();
+        call.height = ReadSize();
+        const std::uint8_t cost = Byte();
+        call.cost = cost < 240 ? 1 + cost % 12 * (cost % 3 == 0 ? 20 : 1) : EdgeCosts[cost % std::size(EdgeCosts)];
+        call.seed = Byte();
+        call.density = Byte();
+        break;
+    }
+    case CallKind::Find:
+        call.searcher = Byte();
+        call.options = ReadOptions();
+        ReadEndpoints(call);
+        call.withList = Byte() % 8 != 0;
+        break;
+    case CallKind::Sliced: {
+        call.searcher = Byte();
+        call.options = ReadOptions();
+        ReadEndpoints(call);
+        const std::uint8_t slice = Byte();
+        call.slice = slice < 250 ? 1 + slice % 40 : slice == 250 ? 0 : slice == 251 ? -3 : INT64_MAX;
+        call.interrupt = Byte();
+        call.withList = Byte() % 8 != 0;
+        break;
+    }
+    case CallKind::Nearest:
+        call.searcher = Byte();
+        call.options = ReadOptions();
+        call.interrupt = Byte();
+        ReadCell(call);
+        ReadCells(call, 2);
+        call.withList = Byte() % 8 != 0;
+        break;
+    case CallKind::Field:
+        call.searcher = Byte();
+        call.options = ReadOptions();
+        call.interrupt = Byte();
+        ReadCell(call);
+        call.width = ReadSize();
+        call.height = ReadSize();
+        call.density = Byte();
+        ReadCells(call, 2);
+        break;
+    case CallKind::Sight:
+        call.area = Byte();
+        call.strict = Byte() % 2 != 0;  // between corners
+        ReadEndpoints(call);
+        break;
+    case CallKind::Smooth:
+        call.searcher = Byte();
+        call.options = ReadOptions();
+        call.interrupt = Byte();
+        ReadEndpoints(call);
+        break;
+    case CallKind::AnyAngle:
+        call.area = Byte();
+        call.options = ReadOptions();
+        ReadEndpoints(call);
+        call.withList = Byte() % 8 != 0;
+        break;
+    case CallKind::FindBatch:
+    case CallKind::AnyAngleBatch:
+        call.area = Byte();
+        call.options = ReadOptions();
+        call.threads = Threads[Byte() % std::size(Threads)];
+        ReadCells(call, 4);
         break;
     }
     return !exhausted_;

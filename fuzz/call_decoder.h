@@ -27,6 +27,16 @@ enum class CallKind : std::uint8_t {
     Batch,           // a few queries of one kind on one or two threads
     BulkEdit,        // walls added, cleared or placed from a bitmap over a rectangle
     LoadMap,         // an area from rows of bytes, a bitmap or .map text, flawed now and then
+    CostEdit,        // a cell's, a rectangle's or a map's terrain costs, or their read-back
+    Find,            // Searcher::Find with an options record
+    Sliced,          // Searcher::Begin and Continue in slices, now and then edited between them
+    Nearest,         // FindNearest or FindFromNearest over a few cells
+    Field,           // a distance field, a flow field or both
+    Sight,           // LineOfSight between cell centres or CornerLineOfSight between corners
+    Smooth,          // an optimal path smoothed, or a list of cells of the caller's
+    AnyAngle,        // AnyAngleSearcher::Find
+    FindBatch,       // FindBatch of a few queries with an options record
+    AnyAngleBatch,   // AnyAngleBatch of a few queries
 };
 
 // A coordinate relative to the side of the area it is used on, so that the
@@ -41,6 +51,17 @@ struct Coordinate {
 };
 
 inline constexpr int MaximumBatchQueries = 6;
+
+// A search options record as bytes: bits 0 and 1 the strict rule and every
+// cell, bits 2 and 3 the terrain search (0 and 3: none, 1 jump points, 2
+// A*), bit 4 the closest cell, bit 5 the jump tables; maxRecords and
+// agentSize keep their defaults unless bits 6 and 7 ask for a value, which
+// is out of range now and then.
+struct OptionBytes {
+    std::uint8_t bits = 0;
+    std::int64_t maxRecords = INT64_MAX;
+    std::int32_t agentSize = 1;
+};
 
 struct Call {
     CallKind kind;
@@ -74,6 +95,13 @@ struct Call {
     std::int32_t rowPadding;
     bool noBits;
     std::uint8_t format, flaw;
+    // The calls of the options record. Nearest and Field take their cells
+    // from queries (x, y of each); Field its rectangle from x, y, width and
+    // height, and its farthest distance from density.
+    OptionBytes options;
+    std::int32_t cost;        // CostEdit: out of 1 to 255 now and then
+    std::int64_t slice;       // Sliced: records per slice; FindBatch and AnyAngleBatch: unused
+    std::uint8_t interrupt;   // Sliced: another search or an edit between slices; Nearest: which way
 };
 
 class CallDecoder {
@@ -91,6 +119,9 @@ private:
     void ReadEndpoints(Call& call);
     // searchKind and strict from one byte whose higher digits say more.
     void ReadKindAndRule(Call& call, std::uint8_t how);
+    OptionBytes ReadOptions();
+    // queryCount cells, or queries of four coordinates.
+    void ReadCells(Call& call, int coordinates);
     // A rectangle's side: mostly small, now and then zero, negative or huge.
     std::int64_t ReadSize();
 

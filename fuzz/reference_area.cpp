@@ -1,7 +1,8 @@
 #include "reference_area.h"
 
 ReferenceArea::ReferenceArea(std::int32_t side)
-    : cells_(side, side, false), rows_(cells_.Walls.size() / 8, 0), columns_(cells_.Walls.size() / 8, 0) {
+    : cells_(side, side, false), rows_(cells_.Walls.size() / 8, 0), columns_(cells_.Walls.size() / 8, 0),
+      costs_(cells_.Walls.size(), 1) {
     for (std::int32_t i = 0; i < side; ++i) {
         Set(i, 0, true);
         Set(0, i, true);

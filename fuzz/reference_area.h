@@ -1,5 +1,5 @@
 // A plain model of one area for the fuzzer to check the library against: one
-// byte per cell, and the bitmaps the library should hold for it.
+// byte per cell, its terrain cost, and the bitmaps the library should hold.
 #ifndef TRAILGRID_FUZZ_REFERENCE_AREA_H
 #define TRAILGRID_FUZZ_REFERENCE_AREA_H
 
@@ -21,6 +21,9 @@ public:
     void Set(std::int32_t x, std::int32_t y, bool wall);
 
     const Grid& Cells() const { return cells_; }
+    // Terrain costs 1 to 255, kept under walls as the library keeps them.
+    const std::vector<std::uint8_t>& Costs() const { return costs_; }
+    void SetCost(std::int32_t x, std::int32_t y, std::uint8_t cost) { costs_[cells_.Index(x, y)] = cost; }
     // The bitmap bytes the library should hold: row-major, or its transpose.
     const std::vector<std::uint8_t>& Bitmap(bool columns) const { return columns ? columns_ : rows_; }
 
@@ -29,6 +32,7 @@ private:
     // Kept in step with cells_, so that comparing with the library is one memcmp.
     std::vector<std::uint8_t> rows_;
     std::vector<std::uint8_t> columns_;
+    std::vector<std::uint8_t> costs_;
 };
 
 #endif

@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "area/area.h"
 #include "call_decoder.h"
+#include "capability_calls.h"
 #include "checks/path_check.h"
 #include "checks/path_point_text.h"
 #include "reference_area.h"
@@ -38,6 +40,9 @@ constexpr int MaximumSearches = 64;
 constexpr std::size_t MaximumSearchers = 6;
 constexpr int MaximumSearcherSearches = 64;
 constexpr int MaximumBatches = 16;
+// The calls of the options record, line of sight, smoothing and any-angle
+// searches run references of their own on each: fewer of them.
+constexpr int MaximumCapabilityCalls = 48;
 constexpr std::int32_t LargestWorkingSide = 128;
 // Coordinates given with a null handle are read as if on an area of this side.
 constexpr std::int32_t NullHandleSide = 16;
@@ -184,6 +189,9 @@ private:
     void Batch(const Call& call);
     void BulkEdit(const Call& call);
     void LoadMap(const Call& call);
+    // The calls of capability_calls.h, on a Searcher of the session's (or,
+    // with none, one of its own) or on an area.
+    void Capability(const Call& call);
     // A new live area the library made from a map, registered as CreateArea's.
     void Adopt(AreaHandle handle, ReferenceArea model, const std::string& call);
 
@@ -200,6 +208,7 @@ private:
     int searches_ = 0;
     int searcherSearches_ = 0;
     int batches_ = 0;
+    int capabilityCalls_ = 0;
 };
 
 void Session::Select(AreaHandle handle) {
@@ -903,7 +912,57 @@ void Session::Run(const Call& call) {
     case CallKind::Batch: Batch(call); break;
     case CallKind::BulkEdit: BulkEdit(call); break;
     case CallKind::LoadMap: LoadMap(call); break;
+    case CallKind::CostEdit:
+    case CallKind::Find:
+    case CallKind::Sliced:
+    case CallKind::Nearest:
+    case CallKind::Field:
+    case CallKind::Sight:
+    case CallKind::Smooth:
+    case CallKind::AnyAngle:
+    case CallKind::FindBatch:
+    case CallKind::AnyAngleBatch: Capability(call); break;
     }
+}
+
+void Session::Capability(const Call& call) {
+    if (++capabilityCalls_ > MaximumCapabilityCalls) return;
+    const bool onSearcher = call.kind == CallKind::Find || call.kind == CallKind::Sliced ||
+                            call.kind == CallKind::Nearest || call.kind == CallKind::Field ||
+                            call.kind == CallKind::Smooth;
+    LiveArea* area = nullptr;
+    trailgrid::Searcher* searcher = nullptr;
+    std::optional<trailgrid::Searcher> own;
+    if (onSearcher) {
+        LiveSearcher* live = searchers_.empty() ? nullptr : &searchers_[call.searcher % searchers_.size()];
+        if (live && !live->areaGone) {
+            area = AreaOf(*live);
+            searcher = &live->searcher;
+        } else {
+            area = Pick(call.searcher);
+            searcher = &own.emplace(area ? area->handle : nullptr);
+        }
+    } else {
+        area = Pick(call.area);
+    }
+    const Target target{area ? area->handle : nullptr, area ? &area->model : nullptr};
+    Outcome outcome;
+    switch (call.kind) {
+    case CallKind::CostEdit: outcome = RunCostEdit(target, call); break;
+    case CallKind::Find: outcome = RunFind(*searcher, target, call, path_); break;
+    case CallKind::Sliced: outcome = RunSliced(*searcher, target, call, path_); break;
+    case CallKind::Nearest: outcome = RunNearest(*searcher, target, call, path_); break;
+    case CallKind::Field: outcome = RunField(*searcher, target, call); break;
+    case CallKind::Sight: outcome = RunSight(target, call); break;
+    case CallKind::Smooth: outcome = RunSmooth(*searcher, target, call, path_); break;
+    case CallKind::AnyAngle: outcome = RunAnyAngle(target, call); break;
+    case CallKind::FindBatch: outcome = RunFindBatch(target, call); break;
+    default: outcome = RunAnyAngleBatch(target, call); break;
+    }
+    if (!outcome.fault.empty()) Fail(outcome.fault);
+    if (area && outcome.selected) Select(area->handle);
+    ExpectMessages({}, [&] { return "a call of kind " + std::to_string(static_cast<int>(call.kind)); });
+    if (area) CheckStorage(*area, "a call of kind " + std::to_string(static_cast<int>(call.kind)));
 }
 
 void Session::DeleteAll() {
@@ -919,6 +978,7 @@ void Session::DeleteAll() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(ReportReach);
+    std::atexit(ReportCapabilityReach);
     return 0;
 }
 

@@ -10,6 +10,10 @@
 namespace trailgrid_python {
 
 std::vector<PathPoint> CellListArgument(const Area& area, py::handle value, const char* what) {
+    // NB: the conversion to int64 alone would truncate float cells without a word.
+    if (const py::array given = py::array::ensure(value);
+        given && given.size() > 0 && (given.dtype().kind() == 'f' || given.dtype().kind() == 'c'))
+        throw py::type_error(std::string(what) + ": expected integer coordinates, got " + std::string(py::str(given.dtype())));
     const py::array_t<std::int64_t> cells = Int64Array(value);
     if (!cells || !(cells.ndim() == 1 ? cells.shape(0) == 2 : cells.ndim() == 2 && cells.shape(1) == 2))
         throw py::type_error(std::string(what) + ": expected a (row, col) pair or an (N, 2) array of them");

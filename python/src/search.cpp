@@ -144,7 +144,13 @@ trailgrid::SearchOptions FindOptionsArgument(py::handle rule, bool everyCell, st
         if (!py::isinstance<py::int_>(budget) && !py::hasattr(budget, "__index__"))
             throw py::type_error("budget: expected None or an integer number of records, got " +
                                  std::string(py::str(py::type::handle_of(budget).attr("__name__"))));
-        const std::int64_t records = budget.cast<std::int64_t>();
+        std::int64_t records = 0;
+        try {
+            records = budget.cast<std::int64_t>();
+        } catch (const py::cast_error&) {
+            // NB: past 64 bits, named as the caller's error, not a bare cast failure.
+            throw py::value_error("budget: expected 1 record or more, at most 2**63 - 1, got " + std::string(py::str(budget)));
+        }
         if (records < 1) throw py::value_error("budget: expected 1 record or more, got " + std::to_string(records));
         options.MaxRecords = records;
     }

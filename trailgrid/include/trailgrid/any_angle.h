@@ -85,7 +85,7 @@ struct AnyAnglePoint {
 
 // How an any-angle search runs; a default record asks for the whole search.
 struct AnyAngleOptions {
-    std::int64_t Budget = 0;  // intervals it may expand [0: no limit]; past it, NoPath with BudgetSpent
+    std::int64_t Budget = 0;  // intervals it may expand [0: no limit; below 0 RefusedOptions]; past it, NoPath with BudgetSpent
     // Where the goal is a wall or lies in another region than the start: a
     // path to the free cell of the start's region nearest the goal's centre
     // (ties: the least y, then the least x), with Closest set.

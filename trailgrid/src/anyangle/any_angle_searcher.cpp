@@ -81,7 +81,16 @@ AnyAngleAnswer AnyAngleSearcher::Find(const Query& q, const AnyAngleOptions& opt
     AnyAngleAnswer answer;
     if (path) path->clear();
     TrailgridArea* area = Area();
-    if (!area || !InInnerArea(q.StartX, q.StartY, area->Side) || !InInnerArea(q.GoalX, q.GoalY, area->Side)) {
+    if (!area) {
+        answer.Result = SearchResult::RefusedEndpoints;
+        return answer;
+    }
+    // NB: a negative budget is a caller's error, never a search without limit.
+    if (options.Budget < 0) {
+        answer.Result = SearchResult::RefusedOptions;
+        return answer;
+    }
+    if (!InInnerArea(q.StartX, q.StartY, area->Side) || !InInnerArea(q.GoalX, q.GoalY, area->Side)) {
         answer.Result = SearchResult::RefusedEndpoints;
         return answer;
     }

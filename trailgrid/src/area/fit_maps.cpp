@@ -10,6 +10,7 @@
 #include "area/area.h"
 #include "base/line_word.h"
 #include "base/wide_code.h"
+#include "base/zeroed_storage.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ FitMap* MakeMap(const TrailgridArea& area, std::int32_t size) {
     map->Size = size;
     const std::int64_t bitmapBytes = static_cast<std::int64_t>(area.BytesPerRow) * area.Side;
     const std::int64_t padding = BitmapPadding(area.BytesPerRow);
-    map->Storage = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(3 * padding + 2 * bitmapBytes), 1));
+    map->Storage = static_cast<std::uint8_t*>(ZeroedStorage(static_cast<std::size_t>(3 * padding + 2 * bitmapBytes)));
     if (!map->Storage) {
         FreeMap(map);
         return nullptr;

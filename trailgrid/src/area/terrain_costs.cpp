@@ -5,6 +5,7 @@
 #include <new>
 
 #include "area/area.h"
+#include "base/zeroed_storage.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TerrainCosts* TerrainOf(TrailgridArea* area) {
     const std::int64_t padding = BitmapPadding(area->BytesPerRow);
     auto* terrain = new (std::nothrow) TerrainCosts{};
     if (!terrain) return nullptr;
-    void* storage = std::calloc(static_cast<std::size_t>(cells + 3 * padding + 2 * bitmapBytes), 1);
+    void* storage = ZeroedStorage(static_cast<std::size_t>(cells + 3 * padding + 2 * bitmapBytes));
     if (!storage) {
         delete terrain;
         return nullptr;

@@ -290,6 +290,41 @@ TEST(AnyAngleSearch, ABudgetHoldsAlongCorridors) {
     }
 }
 
+// A budget below 0 is a caller's error: refused before the endpoints are
+// looked at, in a batch too, never searched as if it had no limit.
+TEST(AnyAngleSearch, ANegativeBudgetIsRefused) {
+    const OwnedArea area(std::vector<std::string>{"########", "#......#", "#......#", "#####..#",
+                                                  "#......#", "#......#", "#......#", "########"});
+    trailgrid::AnyAngleSearcher searcher(area.Handle());
+    struct Case {
+        std::int64_t budget;
+        trailgrid::Query query;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-1, {1, 1, 1, 5}, "one below 0, on a query with a path"},
+        {INT64_MIN, {1, 1, 1, 5}, "the least budget there is"},
+        {-1, {0, 1, 1, 5}, "a start on the ring too: the options come first"},
+    };
+    for (const Case& c : cases) {
+        trailgrid::AnyAngleOptions options;
+        options.Budget = c.budget;
+        std::vector<AnyAnglePoint> path{{9, 9}};
+        const trailgrid::AnyAngleAnswer answer = searcher.Find(c.query, options, &path);
+        EXPECT_EQ(answer.Result, trailgrid::SearchResult::RefusedOptions) << c.why;
+        EXPECT_EQ(answer.Expanded, 0) << c.why;
+        EXPECT_TRUE(path.empty()) << c.why;
+        trailgrid::AnyAngleBatchResults batch;
+        ASSERT_EQ(trailgrid::AnyAngleBatch(area.Handle(), &c.query, 1, options, 1, batch), 1u) << c.why;
+        EXPECT_EQ(batch.Answers[0].Result, trailgrid::SearchResult::RefusedOptions) << c.why;
+    }
+    trailgrid::AnyAngleSearcher none(nullptr);
+    trailgrid::AnyAngleOptions negative;
+    negative.Budget = -1;
+    EXPECT_EQ(none.Find({1, 1, 1, 5}, negative, nullptr).Result, trailgrid::SearchResult::RefusedEndpoints)
+        << "no area is refused as every search without one is";
+}
+
 // Unreachable goals, with the option: a path to the nearest cell that the
 // start reaches (by the reachability reference, every cell tried), of the
 // visibility graph's length.

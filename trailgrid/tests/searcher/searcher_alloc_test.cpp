@@ -63,6 +63,8 @@ namespace {
 // allocate nothing, and the first search's allocations are counted.
 TEST(SearcherAllocations, WeightedNoneAfterWarmUp) {
     if (!Counting()) GTEST_SKIP() << "malloc is not this program's own here (a sanitizer or valgrind)";
+    // NB: the weighted searches' first allocations go through operator new only.
+    if (!CountingNew()) GTEST_SKIP() << "operator new is not this program's own here (valgrind)";
     const Grid cells = RandomWalls(256, 0.2, 33);
     const OwnedArea area(cells);
     ASSERT_EQ(trailgrid::SetRectangleCost(area.Handle(), 20, 30, 100, 80, 6), trailgrid::TerrainResult::Ok);

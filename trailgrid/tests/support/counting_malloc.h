@@ -95,4 +95,15 @@ inline bool Counting() {
     return allocations.load() == before + 1;
 }
 
+// Whether operator new reaches this program's malloc as well: false under
+// valgrind, which replaces operator new even where it leaves malloc be.
+inline bool CountingNew() {
+    const long before = allocations.load();
+    countAllocations = true;
+    void* block = ::operator new(16);
+    countAllocations = false;
+    ::operator delete(block);
+    return allocations.load() == before + 1;
+}
+
 #endif

@@ -13,6 +13,9 @@
 // n > 0: the n-th next allocation fails, once. Atomic, since a batch call
 // allocates on threads of its own.
 inline std::atomic<std::int32_t> allocationsBeforeFailure{0};
+// n > 0: the n-th next allocation of the calling thread fails, once. NB:
+// per thread, so that a test of many threads knows which of them failed.
+inline thread_local std::int32_t threadAllocationsBeforeFailure = 0;
 // While set, every allocation fails.
 inline std::atomic<bool> refuseAllAllocations{false};
 // While set, called at every allocation.
@@ -23,6 +26,7 @@ namespace failing_new {
 inline void* Allocate(std::size_t size) noexcept {
     if (void (*act)() = onAllocation.load()) act();
     if (refuseAllAllocations) return nullptr;
+    if (threadAllocationsBeforeFailure > 0 && --threadAllocationsBeforeFailure == 0) return nullptr;
     std::int32_t n = allocationsBeforeFailure.load();
     while (n > 0 && !allocationsBeforeFailure.compare_exchange_weak(n, n - 1)) {
     }
