@@ -140,6 +140,32 @@ def test_costs_travel_with_a_pickled_area_including_those_under_walls():
     assert np.array_equal(plain.costs, np.ones((2, 3)))
 
 
+def test_a_budget_gives_the_weighted_answer_or_stops():
+    rng = np.random.default_rng(SEED + 1)
+    stopped = 0
+    for grid in range(20):
+        costs = random_costs(rng)
+        walls = costs == 0
+        area = trailgrid.Area(costs)
+        start, goal = random_cell(rng, walls), random_cell(rng, walls)
+        if start is None:
+            continue
+        for terrain in ("jump_points", "astar"):
+            case = f"seed {SEED + 1} grid {grid}: {start} -> {goal} {terrain}"
+            whole = area.optimal(start, goal, rule="strict", terrain=terrain)
+            if whole.records < 1:
+                continue
+            within = area.optimal(start, goal, rule="strict", terrain=terrain, budget=whole.records)
+            assert within.status == whole.status and within.length == whole.length, case
+            assert np.array_equal(within.points, whole.points), case
+            if whole.records >= 2:
+                cut = area.optimal(start, goal, rule="strict", terrain=terrain, budget=whole.records - 1)
+                assert cut.status == trailgrid.Status.BUDGET_EXCEEDED, case
+                assert len(cut.points) == 0 and cut.length == 0, case
+                stopped += 1
+    assert stopped > 0
+
+
 def test_terrain_errors_are_clear_and_change_nothing():
     area = trailgrid.Area(np.array([[1, 2, 3], [4, 5, 6]], dtype=np.uint8))
     before = area.costs
@@ -154,12 +180,10 @@ def test_terrain_errors_are_clear_and_change_nothing():
          "terrain: expected None, 'ignored', 'jump_points' or 'astar', got 'dijkstra'", "an unknown terrain search"),
         (lambda: area.optimal((0, 0), (1, 2), terrain=1), TypeError,
          "terrain: expected None, 'jump_points', 'astar' or a trailgrid.Terrain", "a bare integer"),
-        (lambda: area.optimal((0, 0), (1, 2), terrain="astar", budget=10), ValueError,
-         "terrain: the weighted searches take no budget, closest or agent_size above 1", "a budget"),
         (lambda: area.optimal((0, 0), (1, 2), terrain="jump_points", closest=True), ValueError,
-         "terrain: the weighted searches take no budget, closest or agent_size above 1", "closest"),
+         "terrain: the weighted searches take no closest or agent_size above 1", "closest"),
         (lambda: area.batch(np.array([[0, 0, 1, 2]]), "optimal", terrain="jump_points", agent_size=2), ValueError,
-         "terrain: the weighted searches take no budget, closest or agent_size above 1", "an agent size"),
+         "terrain: the weighted searches take no closest or agent_size above 1", "an agent size"),
         (lambda: area.batch(np.array([[0, 0, 1, 2]]), "jump_points", terrain="jump_points"), ValueError,
          "budget, closest, terrain: only the optimal searches take them", "terrain on the plain jump points"),
     ]:

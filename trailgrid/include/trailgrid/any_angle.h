@@ -106,7 +106,9 @@ struct AnyAngleState;
 // The exact any-angle search: a shortest path under the model above from
 // the centre of the start cell to the centre of the goal cell, its inner
 // vertices corners of walls. One per thread, like a Searcher, any number on
-// one area while nobody edits it; it keeps its memory from query to query.
+// one area while nobody edits it; it keeps its memory from query to query
+// (beside its open list, 24 bytes for each corner of the area that its
+// searches reached, in pages of 4096 corners, until it is destroyed).
 //
 // Exactness: lengths are sums of square roots, summed in double; two ways
 // within 1e-9 of each other count as equally long, and the one met first

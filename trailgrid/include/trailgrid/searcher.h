@@ -260,9 +260,10 @@ public:
     // Records counts every search that the answer took. With
     // options.Terrain a weighted search: the endpoints are answered as
     // Optimal answers them, Length is the terrain cost and a cost edit
-    // during the search gives AreaEdited like a wall edit; MaxRecords,
-    // ClosestIfUnreachable and AgentSize keep their defaults there, else
-    // RefusedOptions.
+    // during the search gives AreaEdited like a wall edit; MaxRecords
+    // bounds it as it bounds the optimal search (BudgetExceeded without a
+    // path), while ClosestIfUnreachable and AgentSize keep their defaults
+    // there, else RefusedOptions.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
 
     // Find's search in slices, for a frame-time budget. Begin checks the

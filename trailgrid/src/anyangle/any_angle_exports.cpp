@@ -35,19 +35,20 @@ SmoothResult Smooth(AreaHandle area, const PathList& path, PathList* smoothed) {
     smoothed->Clear();
     if (!area || path.empty()) return SmoothResult::Refused;
     try {
-        std::vector<PathPoint> points;
-        points.reserve(path.size());
+        // NB: one buffer per thread, kept from call to call: a smoothing of
+        // a few microseconds allocates nothing once it has grown.
+        thread_local std::vector<PathPoint> turns;
+        turns.clear();
         for (const PathPoint& p : path) {
             if (!InArea(p.X, p.Y, area->Side)) return SmoothResult::Refused;
-            points.push_back(p);
+            AddTurn(turns, p);
         }
-        std::vector<PathPoint> kept;
-        const SmoothResult result = SmoothPoints(ViewOf(area), points, kept);
+        const SmoothResult result = SmoothTurns(ViewOf(area), turns);
         if (result != SmoothResult::Smoothed) return result;
-        smoothed->reserve(kept.size());
+        smoothed->reserve(turns.size());
         // NB: Insert puts each point before the last one inserted, so the
         // points go in from the goal back.
-        for (auto p = kept.rbegin(); p != kept.rend(); ++p) smoothed->Insert() = *p;
+        for (auto p = turns.rbegin(); p != turns.rend(); ++p) smoothed->Insert() = *p;
         return SmoothResult::Smoothed;
     } catch (const std::bad_alloc&) {
         smoothed->Clear();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "anyangle/line_of_sight.h"
 #include "base/line_word.h"
 
 namespace {
@@ -25,10 +26,12 @@ bool Near(double a, double b) { return std::fabs(a - b) <= Tolerance; }
 double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // Whether v is an integer within the tolerance; then *whole is it.
+// NB: v is a position on a grid line, no less than 0 but by rounding, so
+// the truncation of v + 0.5 rounds it without a call into libm.
 bool Whole(double v, std::int32_t* whole) {
-    const double r = std::round(v);
+    const auto r = static_cast<std::int32_t>(v + 0.5);
     if (!Near(v, r)) return false;
-    *whole = static_cast<std::int32_t>(r);
+    *whole = r;
     return true;
 }
 
@@ -81,6 +84,166 @@ struct Search {
         }
     }
 
+    // Moves cone n one row on where its expansion (ExpandCone) would make
+    // exactly one successor, a cone of the same root, and nothing else: no
+    // turn at either end, the goal's row not next, one run of free cells
+    // ahead, no wall of it beginning inside the interval. The arithmetic is
+    // ExpandCone's and PushNode's, so the successor is the one they make.
+    // false, n unchanged, where any of that fails or is in doubt. The run
+    // crossed goes to runStart and runEnd, -1 when only known to be wider
+    // than the cone.
+    bool StepCone(AnyAngleInterval& n, std::int32_t* runStart, std::int32_t* runEnd) const {
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const std::int32_t y = n.Line;
+        const std::int32_t d = y > r.Y ? 1 : -1;
+        const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
+        const std::int32_t y2 = y + d;
+        if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
+        const double xl = n.Left, xr = n.Right;
+        std::int32_t e;
+        const double k = (y2 - r.Y) / (y - r.Y);
+        const auto project = [&](double x) { return r.X + (x - r.X) * k; };
+        if (!Whole(xl, &e) && !Whole(xr, &e)) {
+            // NB: open ground first: where the next row is free a cell
+            // beyond the interval and its projection on both sides, the one
+            // run there reaches past both, no wall begins inside, and the
+            // successor is the projection itself, its open ends kept.
+            const double pl = project(xl), pr = project(xr);
+            const double lo = std::min(xl, pl), hi = std::max(xr, pr);
+            if (lo >= 1 && hi < area.Side - 1 && pr - pl > Tolerance && !Whole(pl, &e) && !Whole(pr, &e) &&
+                CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1)) {
+                n.Left = pl;
+                n.Right = pr;
+                n.Line = y2;
+                *runStart = -1;
+                *runEnd = -1;
+                return true;
+            }
+        }
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) return false;
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y))
+            return false;
+        std::int32_t first = std::max<std::int32_t>(0, static_cast<std::int32_t>(std::ceil(xl - Tolerance)) - 1);
+        std::int32_t last = std::min<std::int32_t>(area.Side - 1, static_cast<std::int32_t>(std::floor(xr + Tolerance)));
+        if (Wall(first, ahead)) ++first;
+        if (first > last || Wall(first, ahead)) return false;
+        if (Wall(last, ahead)) --last;
+        const std::int32_t a = RunStart(first, ahead), b = RunEnd(first, ahead);
+        if (b < last) return false;
+        const auto inside = [&](double x) {
+            if (x < xl - Tolerance || x > xr + Tolerance) return false;
+            if (n.OpenLeft && Near(x, xl)) return false;
+            if (n.OpenRight && Near(x, xr)) return false;
+            return true;
+        };
+        if (std::max(xl, static_cast<double>(a)) > std::min(xr, b + 1.0) + Tolerance) return false;
+        if (r.X < a - Tolerance && inside(a) && !Wall(a - 1, behind) && std::min(project(a), b + 1.0) > a + Tolerance)
+            return false;
+        if (r.X > b + 1 + Tolerance && inside(b + 1.0) && !Wall(b + 1, behind) &&
+            std::max(project(b + 1.0), static_cast<double>(a)) < b + 1 - Tolerance)
+            return false;
+        const double pl = project(xl), pr = project(xr);
+        double lo = std::max({pl, project(a), static_cast<double>(a)});
+        double hi = std::min({pr, project(b + 1.0), b + 1.0});
+        bool openLeft = n.OpenLeft && Near(lo, pl), openRight = n.OpenRight && Near(hi, pr);
+        if (lo > hi) {
+            if (lo - hi > Tolerance) return false;
+            hi = lo;
+        }
+        std::int32_t w;
+        if (Whole(lo, &w) && !CornerOk(w, y2)) openLeft = true;
+        if (Whole(hi, &w) && !CornerOk(w, y2)) openRight = true;
+        if (hi - lo <= Tolerance && (openLeft || openRight)) return false;
+        n.Left = lo;
+        n.Right = hi;
+        n.Line = y2;
+        n.OpenLeft = openLeft;
+        n.OpenRight = openRight;
+        *runStart = a;
+        *runEnd = b;
+        return true;
+    }
+
+    // Cells lo .. hi [0 <= lo <= hi < side] of row all free, a word at a
+    // time.
+    bool CellsFree(std::int32_t row, std::int64_t lo, std::int64_t hi) const {
+        for (std::int64_t q = lo; q <= hi; q += 57) {
+            const std::int64_t count = std::min<std::int64_t>(57, hi - q + 1);
+            if ((CellsFrom(q, row, 1) & (~std::uint64_t{0} << (64 - count))) != 0) return false;
+        }
+        return true;
+    }
+
+    // Whether cells a .. b of row are free and a - 1 and b + 1 walls [1 <=
+    // a <= b < side - 1]: a row of a straight corridor.
+    bool Corridor(std::int32_t row, std::int32_t a, std::int32_t b) const {
+        const std::int64_t width = std::int64_t{b} - a + 3;
+        if (width <= 57) {
+            const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+            const std::int64_t from = a - 1;
+            const std::uint64_t word = (LineWordAt(line + (from >> 3)) << (from & 7)) >> (64 - width);
+            return word == ((std::uint64_t{1} << (width - 1)) | 1);
+        }
+        return !Wall(a, row) && RunStart(a, row) == a && RunEnd(a, row) == b;
+    }
+
+    // Moves cone n on along a straight corridor, cells a .. b of each row
+    // free between walls at a - 1 and b + 1, for as long as each row's
+    // successor is StepCone's one cone: an end at a corridor wall stays
+    // there while the root lies on the corridor's side of it, an end inside
+    // the corridor moves with its ray, away from any corner. A word compare
+    // and two products a row. a and b are the run that StepCone crossed
+    // last [in an inner row]. Returns the rows crossed, at most limit.
+    std::int64_t CrossCorridor(AnyAngleInterval& n, std::int32_t a, std::int32_t b, std::int64_t limit) const {
+        if (n.OpenLeft || n.OpenRight || limit <= 0) return 0;
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const std::int32_t d = n.Line > r.Y ? 1 : -1;
+        std::int32_t ahead = d > 0 ? n.Line : n.Line - 1;
+        if (a < 1 || ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1 || !Corridor(ahead, a, b)) return 0;
+        const double wallLeft = a, wallRight = b + 1.0;
+        // NB: an end at a wall may only be one the root's ray leaves behind
+        // it, and an end inside the corridor must keep clear of the walls,
+        // or the row needs ExpandCone's turns. A corner inside the corridor
+        // has free cells all round, but on the first row, whose cells
+        // behind the line may be walls.
+        const auto endOk = [&](double x, double wall, bool rootOnSide) {
+            if (x == wall) return rootOnSide;
+            return x > wallLeft + Tolerance && x < wallRight - Tolerance;
+        };
+        if (!endOk(n.Left, wallLeft, r.X >= wallLeft) || !endOk(n.Right, wallRight, r.X <= wallRight) ||
+            n.Right - n.Left <= Tolerance)
+            return 0;
+        const std::int32_t behind = d > 0 ? n.Line - 1 : n.Line;
+        std::int32_t e;
+        for (const double end : {n.Left, n.Right})
+            if (end != wallLeft && end != wallRight && Whole(end, &e) && (Wall(e - 1, behind) || Wall(e, behind)))
+                return 0;
+        // The rays through the ends, as position = root + slope x (line - root).
+        const double slopeLeft = (n.Left - r.X) / (n.Line - r.Y), slopeRight = (n.Right - r.X) / (n.Line - r.Y);
+        std::int64_t rows = 0;
+        AnyAngleInterval m = n;
+        while (rows < limit) {
+            // NB: the row after next must be a corridor row too: the corners
+            // at the far line's ends, which decide whether the ends are open,
+            // lie between the two.
+            const std::int32_t next = ahead + d;
+            if (next == goalRow || next <= 0 || next >= area.Side - 1 || !Corridor(next, a, b)) break;
+            const std::int32_t line = m.Line + d;
+            const double lo = m.Left == wallLeft ? wallLeft : std::max(r.X + slopeLeft * (line - r.Y), wallLeft);
+            const double hi = m.Right == wallRight ? wallRight : std::min(r.X + slopeRight * (line - r.Y), wallRight);
+            if (!endOk(lo, wallLeft, r.X >= wallLeft) || !endOk(hi, wallRight, r.X <= wallRight) ||
+                hi - lo <= Tolerance)
+                break;
+            m.Left = lo;
+            m.Right = hi;
+            m.Line = line;
+            ahead = next;
+            ++rows;
+        }
+        n = m;
+        return rows;
+    }
+
     double Heuristic(const AnyAngleInterval& n) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const double line = n.Line;
@@ -127,8 +290,19 @@ struct Search {
         if (right - left <= Tolerance && (openLeft || openRight)) return;
         const AnyAngleInterval n{left, right, line, openLeft, openRight, root, flat,
                                  c.Roots[static_cast<std::size_t>(root)].G};
-        c.Nodes.push_back(n);
-        PushEntry(n.G + Heuristic(n), static_cast<std::int32_t>(c.Nodes.size() - 1));
+        const double f = n.G + Heuristic(n);
+        if (f >= goalCost) return;
+        c.Pending.push_back({n, f});
+    }
+
+    // Queues what the last expansion made.
+    void QueuePending() {
+        for (const AnyAngleContext::Successor& s : c.Pending) {
+            if (s.F >= goalCost) continue;
+            c.Nodes.push_back(s.Node);
+            PushEntry(s.F, static_cast<std::int32_t>(c.Nodes.size() - 1));
+        }
+        c.Pending.clear();
     }
 
     // A corner root reached from parent; -1 when a cheaper way to the corner
@@ -136,24 +310,23 @@ struct Search {
     std::int32_t MakeRoot(std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t kind) {
         const AnyAngleRoot& p = c.Roots[static_cast<std::size_t>(parent)];
         const double g = p.G + Distance(x - p.X, y - p.Y);
-        const std::uint64_t corner = static_cast<std::uint64_t>(y) * (static_cast<std::uint64_t>(area.Side) + 1) +
-                                     static_cast<std::uint64_t>(x);
         // NB: a corner reached as cheaply as before from another parent is
         // not expanded again: were a shortest path through it taut only from
         // the second parent, the first would turn there just as tautly. Ways
         // that tie within the tolerance count as equal; without this, roots
-        // that graze one corner on the way to the next multiply.
-        const auto best = c.CornerCost.find(corner);
-        if (best != c.CornerCost.end()) {
-            if (g < best->second.G - Tolerance) best->second = {g, parent};
-            else if (g > best->second.G + Tolerance || parent != best->second.Parent) return -1;
+        // that graze one corner on the way to the next multiply. A cheaper
+        // way starts the corner afresh: its turns from the old parent are
+        // no longer wanted.
+        CornerEntry& best = c.Corners.At(x, y);
+        if (best.Stamp == c.Corners.Stamp()) {
+            if (g < best.G - Tolerance) best = {g, parent, 0, best.Stamp};
+            else if (g > best.G + Tolerance || parent != best.Parent) return -1;
         } else {
-            c.CornerCost.emplace(corner, AnyAngleContext::Reached{g, parent});
+            best = {g, parent, 0, c.Corners.Stamp()};
         }
-        // NB: exact for fewer than 2^24 roots; the search stops before that.
-        const std::uint64_t made = (corner << 28) | (static_cast<std::uint64_t>(parent) << 4) |
-                                   static_cast<std::uint64_t>(kind);
-        if (!c.Made.emplace(made, 0).second) return -1;
+        const auto turn = static_cast<std::uint16_t>(1u << kind);
+        if ((best.Turns & turn) != 0) return -1;
+        best.Turns = static_cast<std::uint16_t>(best.Turns | turn);
         c.Roots.push_back({static_cast<double>(x), static_cast<double>(y), g, parent});
         const auto index = static_cast<std::int32_t>(c.Roots.size() - 1);
         // A root on the edge of the goal's run sees the goal.
@@ -162,19 +335,55 @@ struct Search {
         return index;
     }
 
+    // 57 cells of row from cell p on in direction dir, the first in bit 63
+    // (dir > 0) or in bit 0 (dir < 0). NB: the loads may reach 7 bytes
+    // past either end of the row, into the next or the last row or the
+    // bitmap's padding; the ring's walls stop every walk before it leaves
+    // the row.
+    std::uint64_t CellsFrom(std::int64_t p, std::int32_t row, std::int32_t dir) const {
+        const std::uint8_t* line = area.RowBitmap + static_cast<std::int64_t>(row) * area.BytesPerRow;
+        if (dir > 0) return LineWordAt(line + (p >> 3)) << (p & 7);
+        const std::int64_t byte = (p >> 3) - 7;
+        return LineWordAt(line + byte) >> (63 - (p - byte * 8));
+    }
+
+    // The first free cell of row from p on, or last + 1 where there is
+    // none up to last.
+    std::int32_t NextFree(std::int32_t p, std::int32_t row, std::int32_t last) const {
+        for (std::int64_t q = p; q <= last; q += 57) {
+            const std::uint64_t free = ~CellsFrom(q, row, 1) & (~std::uint64_t{0} << 7);
+            if (free != 0)
+                return static_cast<std::int32_t>(std::min<std::int64_t>(q + std::countl_zero(free), last + 1));
+        }
+        return last + 1;
+    }
+
     // Along line from corner from in direction dir, as far as the line is
-    // free and up to the next corner where a wall beside it ends.
+    // free and up to the next corner where a wall beside it ends, 56 cells
+    // a step. Cell t of the walk is the one it crosses t-th; its next is
+    // the one after it. The walk stops before a cell walled on both sides
+    // of the line or a corner where two walls touch only at their corners,
+    // and after a cell whose wall on either side ends at the next cell.
     void MakeFlat(std::int32_t from, std::int32_t line, std::int32_t dir, std::int32_t root) {
+        std::int64_t p = dir > 0 ? from : from - 1;  // the walk's next cell
         std::int32_t k = from;
         while (true) {
-            const std::int32_t cell = dir > 0 ? k : k - 1;
-            if (cell < 0 || cell >= area.Side) break;
-            if (Wall(cell, line - 1) && Wall(cell, line)) break;
-            if (!CornerOk(k + dir, line)) break;
-            k += dir;
-            const std::int32_t before = dir > 0 ? k - 1 : k, after = dir > 0 ? k : k - 1;
-            if ((Wall(before, line - 1) && !Wall(after, line - 1)) || (Wall(before, line) && !Wall(after, line)))
-                break;
+            const std::uint64_t u = CellsFrom(p, line - 1, dir), dn = CellsFrom(p, line, dir);
+            const std::uint64_t u1 = dir > 0 ? u << 1 : u >> 1, d1 = dir > 0 ? dn << 1 : dn >> 1;
+            const std::uint64_t before = (u & dn) | (u & d1 & ~u1 & ~dn) | (u1 & dn & ~u & ~d1);
+            const std::uint64_t after = (u & ~u1) | (dn & ~d1);
+            // NB: 56 cells whose next lies in the word too.
+            const std::uint64_t valid = dir > 0 ? ~std::uint64_t{0} << 8 : ~std::uint64_t{0} >> 8;
+            const std::uint64_t stop = (before | after) & valid;
+            if (stop == 0) {
+                p += 56 * dir;
+                continue;
+            }
+            const int t = dir > 0 ? std::countl_zero(stop) : std::countr_zero(stop);
+            const std::uint64_t bit = dir > 0 ? std::uint64_t{1} << (63 - t) : std::uint64_t{1} << t;
+            const std::int64_t crossed = t + ((before & bit) == 0 ? 1 : 0);
+            k = static_cast<std::int32_t>(p + (dir > 0 ? crossed : 1 - crossed));
+            break;
         }
         if (k == from) return;
         PushNode(std::min(from, k), std::max(from, k), line, false, false, root, dir);
@@ -223,7 +432,10 @@ struct Search {
             const std::int32_t last =
                 std::min<std::int32_t>(area.Side - 1, static_cast<std::int32_t>(std::floor(xr + Tolerance)));
             for (std::int32_t cell = first; cell <= last; ++cell) {
-                if (Wall(cell, ahead)) continue;
+                if (Wall(cell, ahead)) {
+                    cell = NextFree(cell, ahead, last) - 1;
+                    continue;
+                }
                 const std::int32_t a = RunStart(cell, ahead), b = RunEnd(cell, ahead);
                 cell = b + 1;
                 // What the root sees across the row.
@@ -234,14 +446,17 @@ struct Search {
                     PushNode(lo, hi, y2, n.OpenLeft && Near(lo, pl), n.OpenRight && Near(hi, pr), n.Root, 0);
                 // Where a wall of the row begins inside the interval, the
                 // ground beside it is hidden from the root: turn at its corner.
-                if (r.X < a - Tolerance && inside(a)) {
+                // NB: not where the wall was there behind the line too: that
+                // corner is a point of a straight wall edge, and the corner
+                // where the wall began turns for it.
+                if (r.X < a - Tolerance && inside(a) && !Wall(a - 1, behind)) {
                     const double end = std::min(project(a), b + 1.0);
                     if (end > a + Tolerance) {
                         const std::int32_t root = MakeRoot(a, y, n.Root, 4 + (d > 0));
                         if (root >= 0) PushNode(a, end, y2, false, false, root, 0);
                     }
                 }
-                if (r.X > b + 1 + Tolerance && inside(b + 1.0)) {
+                if (r.X > b + 1 + Tolerance && inside(b + 1.0) && !Wall(b + 1, behind)) {
                     const double end = std::max(project(b + 1.0), static_cast<double>(a));
                     if (end < b + 1 - Tolerance) {
                         const std::int32_t root = MakeRoot(b + 1, y, n.Root, 6 + (d > 0));
@@ -253,21 +468,22 @@ struct Search {
 
         // An end of the interval whose wall lies behind it, beyond the
         // interval: the ground past that corner is hidden from the root.
+        // NB: where the wall goes on ahead too, the corner is a point of a
+        // straight wall edge, where no shortest path turns: in a corridor
+        // every row's ends are such points, and each made a root.
         std::int32_t e;
-        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && CornerOk(e, y)) {
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) {
             const std::int32_t root = MakeRoot(e, y, n.Root, 8 + (d > 0));
             if (root >= 0) {
                 MakeFlat(e, y, 1, root);
-                if (ahead >= 0 && ahead < area.Side && !Wall(e, ahead))
-                    PushNode(project(e), RunEnd(e, ahead) + 1, y2, false, false, root, 0);
+                PushNode(project(e), RunEnd(e, ahead) + 1, y2, false, false, root, 0);
             }
         }
-        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && CornerOk(e, y)) {
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y)) {
             const std::int32_t root = MakeRoot(e, y, n.Root, 10 + (d > 0));
             if (root >= 0) {
                 MakeFlat(e, y, -1, root);
-                if (ahead >= 0 && ahead < area.Side && !Wall(e - 1, ahead))
-                    PushNode(RunStart(e - 1, ahead), project(e), y2, false, false, root, 0);
+                PushNode(RunStart(e - 1, ahead), project(e), y2, false, false, root, 0);
             }
         }
     }
@@ -283,16 +499,25 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
     context.Nodes.clear();
     context.Roots.clear();
     context.Heap.clear();
-    context.CornerCost.clear();
-    context.Made.clear();
+    context.Pending.clear();
     context.Order = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return run;
+    const double sx = startX + 0.5, sy = startY + 0.5;
+    // NB: a free straight segment is the one shortest path; many queries of
+    // open maps end here, before any memory is touched.
+    if (SegmentFree(area, 2 * std::int64_t{startX} + 1, 2 * std::int64_t{startY} + 1, 2 * std::int64_t{goalX} + 1,
+                    2 * std::int64_t{goalY} + 1)) {
+        if (path) *path = {{sx, sy}, {goalX + 0.5, goalY + 0.5}};
+        run.Length = Distance(goalX - startX, goalY - startY);
+        run.Result = trailgrid::SearchResult::Found;
+        return run;
+    }
+    context.Corners.Begin(area.Side);
 
     Search s{area, context, goalX + 0.5, goalY + 0.5, goalY, 0, 0};
     s.goalLeft = s.RunStart(goalX, goalY);
     s.goalRight = s.RunEnd(goalX, goalY);
     const std::int32_t left = s.RunStart(startX, startY), right = s.RunEnd(startX, startY);
-    const double sx = startX + 0.5, sy = startY + 0.5;
     context.Roots.push_back({sx, sy, 0, -1});
     if (startY == goalY && goalX >= left && goalX <= right) {
         s.PushEntry(std::fabs(goalX - startX), -1);
@@ -301,6 +526,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
         // it through its top or bottom edge.
         s.PushNode(left, right + 1, startY, false, false, 0, 0);
         s.PushNode(left, right + 1, startY + 1, false, false, 0, 0);
+        s.QueuePending();
     }
     while (!context.Heap.empty()) {
         std::pop_heap(context.Heap.begin(), context.Heap.end(), Search::Later{});
@@ -327,14 +553,52 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
             run.Result = trailgrid::SearchResult::Found;
             return run;
         }
-        if ((budget > 0 && run.Expanded >= budget) || context.Roots.size() >= (std::size_t{1} << 24) - 16) {
-            run.BudgetSpent = true;
-            return run;
+        AnyAngleInterval n = context.Nodes[static_cast<std::size_t>(top.Node)];
+        while (true) {
+            if ((budget > 0 && run.Expanded >= budget) || context.Roots.size() >= (std::size_t{1} << 24) - 16) {
+                run.BudgetSpent = true;
+                return run;
+            }
+            ++run.Expanded;
+            if (n.Flat != 0) {
+                s.ExpandFlat(n);
+            } else {
+                // NB: a cone crossing open ground makes one successor a row;
+                // those rows cost a word test each, not an expansion. Once a
+                // way to the goal is known, each row's estimate is taken too,
+                // and the cone is dropped where it reaches that way, as the
+                // open list would drop it; corridors are then crossed row by
+                // row.
+                std::int32_t a, b;
+                bool dropped = false;
+                while (s.StepCone(n, &a, &b)) {
+                    if (budget > 0 && run.Expanded >= budget) {
+                        run.BudgetSpent = true;
+                        return run;
+                    }
+                    ++run.Expanded;
+                    if (s.goalCost == std::numeric_limits<double>::infinity()) {
+                        run.Expanded += s.CrossCorridor(
+                            n, a, b, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
+                    } else if (n.G + s.Heuristic(n) >= s.goalCost) {
+                        dropped = true;
+                        break;
+                    }
+                }
+                if (!dropped) s.ExpandCone(n);
+            }
+            // NB: an interval whose expansion made one cone is expanded on at
+            // once, off the open list: its estimate is below the best way to
+            // the goal found, so it would be taken before that anyway, and a
+            // cone crossing open ground row by row otherwise costs a push
+            // and a pop per row.
+            if (context.Pending.size() != 1 || context.Pending[0].Node.Flat != 0 ||
+                context.Pending[0].F >= s.goalCost)
+                break;
+            n = context.Pending[0].Node;
+            context.Pending.clear();
         }
-        ++run.Expanded;
-        const AnyAngleInterval n = context.Nodes[static_cast<std::size_t>(top.Node)];
-        if (n.Flat != 0) s.ExpandFlat(n);
-        else s.ExpandCone(n);
+        s.QueuePending();
     }
     return run;
 }

@@ -7,9 +7,9 @@
 #define TRAILGRID_ANY_ANGLE_SEARCH_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "anyangle/corner_table.h"
 #include "area/area_view.h"
 #include "trailgrid/any_angle.h"
 
@@ -38,14 +38,14 @@ struct AnyAngleContext {
         std::int32_t Node;  // -1 - root index for a goal entry
     };
     std::vector<Open> Heap;
-    // Best cost found to each corner and the parent it came from, and what
-    // was made from each corner for one parent and one kind of turn.
-    struct Reached {
-        double G;
-        std::int32_t Parent;
+    // The successors of the interval being expanded, with their estimates,
+    // before they are queued.
+    struct Successor {
+        AnyAngleInterval Node;
+        double F;
     };
-    std::unordered_map<std::uint64_t, Reached> CornerCost;
-    std::unordered_map<std::uint64_t, std::int32_t> Made;
+    std::vector<Successor> Pending;
+    CornerTable Corners;
     std::int64_t Order = 0;
 };
 

@@ -24,31 +24,30 @@ bool StraightOn(const PathPoint& a, const PathPoint& b, const PathPoint& c) {
 
 }  // namespace
 
-trailgrid::SmoothResult SmoothPoints(const AreaView& area, const std::vector<PathPoint>& path,
-                                     std::vector<PathPoint>& kept) {
-    // NB: only the turning points are candidates. Dropping a point in the
-    // middle of a straight leg keeps the pull as short (the leg is one
-    // segment) and saves the quadratic cost of testing every cell of it.
-    std::vector<PathPoint> turns;
-    turns.reserve(path.size());
-    for (const PathPoint& p : path) {
-        if (!turns.empty() && Same(turns.back(), p)) continue;
-        if (turns.size() >= 2 && StraightOn(turns[turns.size() - 2], turns.back(), p)) turns.back() = p;
-        else turns.push_back(p);
-    }
-    kept.clear();
-    kept.push_back(turns.front());
+// NB: only the turning points are candidates. Dropping a point in the
+// middle of a straight leg keeps the pull as short (the leg is one
+// segment) and saves the quadratic cost of testing every cell of it.
+void AddTurn(std::vector<PathPoint>& turns, const PathPoint& p) {
+    if (!turns.empty() && Same(turns.back(), p)) return;
+    if (turns.size() >= 2 && StraightOn(turns[turns.size() - 2], turns.back(), p)) turns.back() = p;
+    else turns.push_back(p);
+}
+
+trailgrid::SmoothResult SmoothTurns(const AreaView& area, std::vector<PathPoint>& turns) {
     if (turns.size() == 1) return Sees(area, turns[0], turns[0]) ? trailgrid::SmoothResult::Smoothed
                                                                  : trailgrid::SmoothResult::NotFree;
-    std::size_t anchor = 0;
+    // NB: the kept points are a subsequence, written over the turns already
+    // passed: kept point j never lies past the anchor.
+    std::size_t kept = 1, anchor = 0;
     for (std::size_t k = 1; k < turns.size(); ++k) {
         if (Sees(area, turns[anchor], turns[k])) continue;
         // The leg into k is the path's own: if the previous point, now the
         // anchor, does not see k either, the input was no free path.
         if (anchor == k - 1 || !Sees(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
         anchor = k - 1;
-        kept.push_back(turns[anchor]);
+        turns[kept++] = turns[anchor];
     }
-    kept.push_back(turns.back());
+    turns[kept++] = turns.back();
+    turns.resize(kept);
     return trailgrid::SmoothResult::Smoothed;
 }

@@ -7,10 +7,14 @@
 #include "area/area_view.h"
 #include "trailgrid/any_angle.h"
 
-// The points of path [each in the area] that Smooth keeps, in order, into
-// kept [replacing what it held]. Smoothed or NotFree; it may throw
-// std::bad_alloc.
-trailgrid::SmoothResult SmoothPoints(const AreaView& area, const std::vector<PathPoint>& path,
-                                     std::vector<PathPoint>& kept);
+// Appends p to turns, the turning points of a path read so far: a repeat of
+// the last point is dropped, and a point straight on from the last two
+// replaces the last. May throw std::bad_alloc.
+void AddTurn(std::vector<PathPoint>& turns, const PathPoint& p);
+
+// Replaces turns [turning points of a path, each in the area, at least one,
+// as AddTurn leaves them] by the points Smooth keeps, in order. Smoothed
+// or NotFree.
+trailgrid::SmoothResult SmoothTurns(const AreaView& area, std::vector<PathPoint>& turns);
 
 #endif

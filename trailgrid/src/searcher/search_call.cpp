@@ -138,14 +138,18 @@ SearchResult RunWeightedSearch(TrailgridArea* area, const Query& q, const trailg
     const std::int64_t cells = std::int64_t{side} * side;
     const bool oneCost = !area->Terrain || area->Terrain->Count[terrain.Least] == cells;
     if (oneCost && side <= (1 << 20) && options.Terrain == trailgrid::TerrainSearch::JumpPoints) {
+        const bool budget = options.MaxRecords != trailgrid::SearchOptions::NoRecordLimit;
         const SearchResult result =
-            FindOptimalPath(ViewOf(area), options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY, optimal, path,
-                            options.EveryCell, length, &records);
+            budget ? FindOptimalPathWithin(ViewOf(area), options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY, optimal,
+                                           path, options.EveryCell, length, &records,
+                                           OptimalBounds{options.MaxRecords, false}, nullptr)
+                   : FindOptimalPath(ViewOf(area), options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY, optimal, path,
+                                     options.EveryCell, length, &records);
         if (length) *length *= terrain.Least;
         return result;
     }
     const WeightedMethod method =
         options.Terrain == trailgrid::TerrainSearch::AStar ? WeightedMethod::AStar : WeightedMethod::Jump;
     return FindWeightedPath(ViewOf(area), terrain, method, options.Rule, q.StartX, q.StartY, q.GoalX, q.GoalY,
-                            context, path, options.EveryCell, length, &records);
+                            context, path, options.EveryCell, length, &records, options.MaxRecords);
 }

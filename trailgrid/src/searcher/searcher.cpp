@@ -261,10 +261,9 @@ SearchResult Searcher::Weighted(const Query& query, const SearchOptions& options
         if (state_) state_->OptimalRecords = 0;
         return SearchResult::RefusedEndpoints;
     }
-    // NB: costs for wider agents, closest cells and budgets are not built
-    // yet: refused, never answered as if they were not asked for.
-    if (options.AgentSize != 1 || options.ClosestIfUnreachable ||
-        options.MaxRecords != SearchOptions::NoRecordLimit) {
+    // NB: costs for wider agents and closest cells are not built yet:
+    // refused, never answered as if they were not asked for.
+    if (options.AgentSize != 1 || options.ClosestIfUnreachable || options.MaxRecords < 1) {
         if (path) path->Clear();
         state_->OptimalRecords = 0;
         return SearchResult::RefusedOptions;

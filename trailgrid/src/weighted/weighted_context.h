@@ -34,10 +34,21 @@ struct WeightedRecord {
 // the area, its edit counts and the rule stay the same: pages of 64 x 64
 // cells made when a search first asks there, each emptied when first asked
 // under a new generation.
+// The straight jumps are kept there too: where a jump from a cell by a
+// straight direction ends does not depend on the search, only on whether
+// the goal lies on its way, so a jump repeated from the same cell (the
+// diagonal jumps of many records cross) is read back in O(1).
+struct ScanMemo {
+    std::uint32_t Steps;  // cells passed; the top bit set when it found a jump point
+    std::uint32_t Cost;   // the straight half-costs added on the way
+};
+
 struct MovePage {
     std::uint64_t Generation = 0;
-    std::uint8_t Known[4096];     // bit d: Moves[cell][d] holds the moves entered by d
+    std::uint8_t Known[4096];      // bit d: Moves[cell][d] holds the moves entered by d
+    std::uint8_t ScansKnown[4096];  // bit d / 2: Scans[cell][d / 2] holds the jump by straight d
     std::uint8_t Moves[4096][8];
+    ScanMemo Scans[4096][4];
 };
 
 struct MoveCache {

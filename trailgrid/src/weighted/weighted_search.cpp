@@ -176,29 +176,42 @@ struct Search {
     // Moves with the shortcut of uniform costs: natural moves, and under the
     // corner rule the diagonals that a wall beside the way forces. NB: the
     // natural moves may meet walls; the jumps test each step.
-    // Moves, from the cache when an earlier search or jump worked them out.
-    // May throw std::bad_alloc.
-    [[gnu::always_inline]] std::uint8_t CachedMoves(std::int32_t x, std::int32_t y, int d) const {
+    void Renew(MovePage& page) const {
+        std::fill(std::begin(page.Known), std::end(page.Known), std::uint8_t{0});
+        std::fill(std::begin(page.ScansKnown), std::end(page.ScansKnown), std::uint8_t{0});
+        page.Generation = Context.Moves.Generation;
+    }
+
+    // The cache's page of (x, y), made when missing. May throw std::bad_alloc.
+    [[gnu::always_inline]] std::unique_ptr<MovePage>& PageOf(std::int32_t x, std::int32_t y) const {
         MoveCache& cache = Context.Moves;
         std::unique_ptr<MovePage>& page =
             cache.Pages[static_cast<std::size_t>(y >> 6) * static_cast<std::size_t>(cache.PagesPerRow) +
                         static_cast<std::size_t>(x >> 6)];
         if (!page) page = std::make_unique<MovePage>();
-        if (page->Generation != cache.Generation) {
-            std::fill(std::begin(page->Known), std::end(page->Known), std::uint8_t{0});
-            page->Generation = cache.Generation;
-        }
+        return page;
+    }
+
+    // Moves, from the cache when an earlier search or jump worked them out.
+    // May throw std::bad_alloc.
+    [[gnu::always_inline]] std::uint8_t CachedMoves(std::int32_t x, std::int32_t y, int d) const {
+        const MoveCache& cache = Context.Moves;
+        std::unique_ptr<MovePage>& page = PageOf(x, y);
+        if (page->Generation != cache.Generation) Renew(*page);
         const std::size_t at = static_cast<std::size_t>(((y & 63) << 6) | (x & 63));
         const auto bit = static_cast<std::uint8_t>(1u << d);
         if (page->Known[at] & bit) return page->Moves[at][d];
-        const std::uint8_t moves = Moves(x, y, d);
+        const std::uint8_t moves = Uniform(x, y) ? UniformMoves(x, y, d) : Moves(x, y, d);
         page->Moves[at][d] = moves;
         page->Known[at] |= bit;
         return moves;
     }
 
     [[gnu::always_inline]] std::uint8_t MovesAt(std::int32_t x, std::int32_t y, int d) const {
-        if (!Uniform(x, y)) return CachedMoves(x, y, d);
+        return CachedMoves(x, y, d);
+    }
+
+    [[gnu::always_inline]] std::uint8_t UniformMoves(std::int32_t x, std::int32_t y, int d) const {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         std::uint8_t moves = NaturalMoves(d);
@@ -339,8 +352,45 @@ struct Search {
 
     // The jump from (x, y) in straight direction d: true with the jump point
     // and the cost to it added to g, false when the jump ends with nothing
-    // to go on from.
-    bool JumpStraight(std::int32_t& x, std::int32_t& y, int d, WeightedCost& g) const {
+    // to go on from. From the cache unless the goal lies on the kept jump's
+    // way, where the jump stops early. May throw std::bad_alloc.
+    [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, int d, WeightedCost& g) const {
+        std::unique_ptr<MovePage>& page = PageOf(x, y);
+        if (page->Generation != Context.Moves.Generation) Renew(*page);
+        const std::size_t at = static_cast<std::size_t>(((y & 63) << 6) | (x & 63));
+        const auto bit = static_cast<std::uint8_t>(1u << (d >> 1));
+        const std::int32_t dx = StepX[d];
+        const std::int32_t dy = StepY[d];
+        if (page->ScansKnown[at] & bit) {
+            const ScanMemo memo = page->Scans[at][d >> 1];
+            const auto steps = static_cast<std::int32_t>(memo.Steps & 0x7FFFFFFFu);
+            const bool onWay = dy == 0 ? GoalY == y && (GoalX - x) * dx > 0 && (GoalX - x) * dx <= steps
+                                       : GoalX == x && (GoalY - y) * dy > 0 && (GoalY - y) * dy <= steps;
+            if (!onWay) {
+                if ((memo.Steps >> 31) == 0) return false;
+                x += dx * steps;
+                y += dy * steps;
+                g.Straight += memo.Cost;
+                return true;
+            }
+            return ScanStraight(x, y, d, g);
+        }
+        const std::int32_t fromX = x;
+        const std::int32_t fromY = y;
+        const std::uint64_t before = g.Straight;
+        const bool found = ScanStraight(x, y, d, g);
+        const std::uint64_t cost = g.Straight - before;
+        // A jump that stopped at the goal is this search's alone.
+        if ((x != GoalX || y != GoalY) && cost <= 0xFFFFFFFFu) {
+            const auto steps = static_cast<std::uint32_t>(std::abs(x - fromX) + std::abs(y - fromY));
+            page->Scans[at][d >> 1] = ScanMemo{steps | (found ? 0x80000000u : 0u), static_cast<std::uint32_t>(cost)};
+            page->ScansKnown[at] |= bit;
+        }
+        return found;
+    }
+
+    // The straight jump worked out cell by cell and run by run.
+    bool ScanStraight(std::int32_t& x, std::int32_t& y, int d, WeightedCost& g) const {
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
         for (;;) {
@@ -483,9 +533,16 @@ struct Search {
     }
 
     // Expands records until the goal's comes out; none when no path leads
-    // there. May throw std::bad_alloc.
-    [[gnu::always_inline]] std::optional<std::uint32_t> ExpandUntilGoal() {
-        while (!Context.Open.empty()) {
+    // there, or, with stopped set, when more than limit records are held as
+    // the next one is taken. May throw std::bad_alloc.
+    [[gnu::always_inline]] std::optional<std::uint32_t> ExpandUntilGoal(std::size_t limit, bool& stopped) {
+        for (;;) {
+            // NB: checked before the list's end, as the optimal search does.
+            if (Context.Records.size() > limit) {
+                stopped = true;
+                return std::nullopt;
+            }
+            if (Context.Open.empty()) break;
             const WeightedEntry top = PopWeighted(Context.Open);
             const WeightedRecord& r = Context.Records[top.Record];
             if (r.Pending == 0 || top.Cost != r.G + Estimate(r.X, r.Y)) continue;
@@ -526,15 +583,17 @@ void ReadBack(WeightedContext& context, std::uint32_t goal, PathList& path) {
 template <bool Strict, bool Jump>
 SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t startX, std::int32_t startY,
                   std::int32_t goalX, std::int32_t goalY, WeightedContext& context, PathList* path, bool everyCell,
-                  double* length) {
+                  double* length, std::size_t limit) {
     context.Records.clear();
     context.Open.clear();
     PrepareNodeTable(context.Table, area.Side);
     if constexpr (Jump) PrepareMoveCache(context.Moves, terrain.Identity, area.Side, terrain.Edits, Strict);
     Search<Strict, Jump> search{area, terrain, context, goalX, goalY, 2 * static_cast<std::uint64_t>(terrain.Least)};
     search.Reach(0, startX, startY, WeightedCost{}, StartArrival);
-    const std::optional<std::uint32_t> goal =
-        RunBestCode([&search]() __attribute__((always_inline)) { return search.ExpandUntilGoal(); });
+    bool stopped = false;
+    const std::optional<std::uint32_t> goal = RunBestCode(
+        [&search, limit, &stopped]() __attribute__((always_inline)) { return search.ExpandUntilGoal(limit, stopped); });
+    if (stopped) return SearchResult::BudgetExceeded;
     if (!goal) return SearchResult::NoPath;
     if (path) {
         ReadBack(context, *goal, *path);
@@ -549,21 +608,23 @@ SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t
 SearchResult FindWeightedPath(const AreaView& area, const TerrainView& terrain, WeightedMethod method,
                               trailgrid::CornerRule rule, std::int32_t startX, std::int32_t startY,
                               std::int32_t goalX, std::int32_t goalY, WeightedContext& context, PathList* path,
-                              bool everyCell, double* length, std::int64_t* records) {
+                              bool everyCell, double* length, std::int64_t* records, std::int64_t maxRecords) {
     if (path) path->Clear();
     if (length) *length = 0;
     if (records) *records = 0;
     if (WallAt(area, startX, startY) || WallAt(area, goalX, goalY)) return SearchResult::NoPath;
     const bool strict = rule == trailgrid::CornerRule::Strict;
     const bool jump = method == WeightedMethod::Jump;
+    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(maxRecords, 0));
     SearchResult outcome;
     try {
+        const auto run = [&](auto find) {
+            return find(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length, limit);
+        };
         if (strict)
-            outcome = jump ? Find<true, true>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length)
-                           : Find<true, false>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length);
+            outcome = jump ? run(Find<true, true>) : run(Find<true, false>);
         else
-            outcome = jump ? Find<false, true>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length)
-                           : Find<false, false>(area, terrain, startX, startY, goalX, goalY, context, path, everyCell, length);
+            outcome = jump ? run(Find<false, true>) : run(Find<false, false>);
     } catch (const std::bad_alloc&) {
         if (path) path->Clear();
         if (length) *length = 0;

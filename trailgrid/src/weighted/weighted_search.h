@@ -33,11 +33,13 @@ enum class WeightedMethod { Jump, AStar };
 // or goal has no path, start == goal a path of one point. path, when given,
 // is cleared and receives the start, the turning points and the goal, or
 // with everyCell every cell; it stays empty unless Found. Results: Found,
-// NoPath, OutOfMemory. length receives the path's cost (0 unless Found),
-// records the records made.
+// NoPath, OutOfMemory, and BudgetExceeded (no path) when the search would
+// go on while holding more than maxRecords records [0 or more]. length
+// receives the path's cost (0 unless Found), records the records made.
 trailgrid::SearchResult FindWeightedPath(const AreaView& area, const TerrainView& terrain, WeightedMethod method,
                                          trailgrid::CornerRule rule, std::int32_t startX, std::int32_t startY,
                                          std::int32_t goalX, std::int32_t goalY, WeightedContext& context,
-                                         PathList* path, bool everyCell, double* length, std::int64_t* records);
+                                         PathList* path, bool everyCell, double* length, std::int64_t* records,
+                                         std::int64_t maxRecords = trailgrid::SearchOptions::NoRecordLimit);
 
 #endif

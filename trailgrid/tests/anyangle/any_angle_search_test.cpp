@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "checks/grid.h"
@@ -106,21 +107,57 @@ Grid Diagonals(std::int32_t side, std::uint32_t seed) {
     return cells;
 }
 
+// A maze of straight corridors 1 to 4 cells wide between walls one cell
+// thick, carved depth first: long runs of rows that a cone crosses wall to
+// wall or along one wall, and turns at every bend.
+Grid Corridors(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    const std::int32_t width = 1 + static_cast<std::int32_t>(seed % 4), pitch = width + 1;
+    const std::int32_t rooms = (side - 2) / pitch;
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x) cells.Set(x, y, true);
+    const auto carve = [&](std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h) {
+        for (std::int32_t y = y0; y < y0 + h; ++y)
+            for (std::int32_t x = x0; x < x0 + w; ++x) cells.Set(x, y, false);
+    };
+    std::mt19937 random(seed);
+    std::vector<bool> seen(static_cast<std::size_t>(rooms * rooms), false);
+    std::vector<std::int32_t> stack = {0};
+    seen[0] = true;
+    carve(1, 1, width, width);
+    while (!stack.empty()) {
+        const std::int32_t at = stack.back(), ax = at % rooms, ay = at / rooms;
+        std::vector<std::int32_t> next;
+        const std::int32_t dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t bx = ax + dx[k], by = ay + dy[k];
+            if (bx >= 0 && by >= 0 && bx < rooms && by < rooms && !seen[static_cast<std::size_t>(by * rooms + bx)])
+                next.push_back(by * rooms + bx);
+        }
+        if (next.empty()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::int32_t to = next[random() % next.size()], bx = to % rooms, by = to / rooms;
+        seen[static_cast<std::size_t>(to)] = true;
+        stack.push_back(to);
+        carve(1 + std::min(ax, bx) * pitch, 1 + std::min(ay, by) * pitch, ax == bx ? width : pitch + width,
+              ay == by ? width : pitch + width);
+    }
+    return cells;
+}
+
 // The strongest check: random areas of sides 8 to 64 and 0 to 40 % walls,
-// rooms with doors, checkerboards and walls that touch only at corners,
-// each query against the visibility graph.
-TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
-    struct Shape {
-        const char* name;
-        Grid (*make)(std::int32_t side, std::uint32_t seed);
-    };
-    const Shape shapes[] = {
-        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); }},
-        {"rooms", Rooms},
-        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }},
-        {"diagonals", Diagonals},
-    };
-    for (const Shape& shape : shapes)
+// rooms with doors, checkerboards, walls that touch only at corners and
+// corridor mazes, each query against the visibility graph.
+struct Shape {
+    const char* name;
+    Grid (*make)(std::int32_t side, std::uint32_t seed);
+    bool freeEnds;  // draw queries between free cells only
+};
+
+void CompareOnShapes(const Shape* shapes, std::size_t count) {
+    for (const Shape& shape : std::vector<Shape>(shapes, shapes + count))
         for (std::uint32_t seed = 1; seed <= 16; ++seed) {
             const std::int32_t side = seed % 10 == 0 ? 64 : seed % 3 == 0 ? 32 : seed % 3 == 1 ? 16 : 8;
             const OwnedArea area(shape.make(side, seed));
@@ -129,13 +166,34 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
             std::mt19937 random(seed);
             std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
             for (int i = 0; i < 8; ++i) {
-                const trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
+                trailgrid::Query q{inner(random), inner(random), inner(random), inner(random)};
+                for (int t = 0; shape.freeEnds && t < 20 && (cells.Wall(q.StartX, q.StartY) || cells.Wall(q.GoalX, q.GoalY));
+                     ++t)
+                    q = {inner(random), inner(random), inner(random), inner(random)};
                 std::ostringstream where;
                 where << shape.name << " seed " << seed << " side " << side << " " << Describe(q);
                 CheckAgainstReference(cells, searcher, q, where.str());
-                if (HasFatalFailure()) return;
+                if (::testing::Test::HasFatalFailure()) return;
             }
         }
+}
+
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
+    const Shape shapes[] = {
+        {"random", [](std::int32_t side, std::uint32_t seed) { return RandomWalls(side, 0.05 * (seed % 9), seed); },
+         false},
+        {"rooms", Rooms, false},
+        {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }, false},
+        {"diagonals", Diagonals, false},
+    };
+    CompareOnShapes(shapes, std::size(shapes));
+}
+
+// NB: a maze's walls fill half of it; queries between free cells are the
+// ones that search.
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsInCorridorMazes) {
+    const Shape shapes[] = {{"corridors", Corridors, true}};
+    CompareOnShapes(shapes, std::size(shapes));
 }
 
 TEST(AnyAngleSearch, TheModelsCases) {
@@ -199,6 +257,37 @@ TEST(AnyAngleSearch, ABudgetStopsTheSearch) {
     const trailgrid::AnyAngleAnswer enough = searcher.Find({1, 1, 1, 5}, options, &path);
     EXPECT_EQ(enough.Result, trailgrid::SearchResult::Found) << "a budget of exactly what it needs";
     EXPECT_EQ(enough.Length, whole.Length);
+}
+
+// Along corridors the search crosses rows without queuing them, many at a
+// time; each row is an expansion still, and no budget is overrun by one.
+TEST(AnyAngleSearch, ABudgetHoldsAlongCorridors) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const OwnedArea area(Corridors(64, seed));
+        const Grid cells = area.Read();
+        trailgrid::AnyAngleSearcher searcher(area.Handle());
+        // From the first corridor's start to the free cell farthest down.
+        trailgrid::Query q{1, 1, 1, 1};
+        for (std::int32_t y = 1; y < 63; ++y)
+            for (std::int32_t x = 1; x < 63; ++x)
+                if (!cells.Wall(x, y) && y + x >= q.GoalY + q.GoalX) q = {1, 1, x, y};
+        const trailgrid::AnyAngleAnswer whole = searcher.Find(q, {}, nullptr);
+        ASSERT_EQ(whole.Result, trailgrid::SearchResult::Found) << "seed " << seed;
+        for (std::int64_t budget = 1; budget <= whole.Expanded; budget += 1 + whole.Expanded / 40) {
+            trailgrid::AnyAngleOptions options;
+            options.Budget = budget;
+            const trailgrid::AnyAngleAnswer cut = searcher.Find(q, options, nullptr);
+            EXPECT_LE(cut.Expanded, budget) << "seed " << seed << " budget " << budget;
+            if (budget < whole.Expanded) {
+                EXPECT_EQ(cut.Result, trailgrid::SearchResult::NoPath) << "seed " << seed << " budget " << budget;
+                EXPECT_TRUE(cut.BudgetSpent) << "seed " << seed << " budget " << budget;
+                EXPECT_EQ(cut.Expanded, budget) << "seed " << seed << ": it stops at the budget, not before";
+            }
+        }
+        trailgrid::AnyAngleOptions options;
+        options.Budget = whole.Expanded;
+        EXPECT_EQ(searcher.Find(q, options, nullptr).Length, whole.Length) << "seed " << seed;
+    }
 }
 
 // Unreachable goals, with the option: a path to the nearest cell that the

@@ -128,6 +128,122 @@ TEST(WeightedSearch, LeastCostsOnRandomTerrain) {
         }
 }
 
+// A kept searcher reads straight jumps back from its cache; a later goal
+// on the way of a kept jump must stop it there. One start, goals on every
+// free cell of its row and column and of a few other lines, in an order
+// where the far ones come first.
+TEST(WeightedSearch, KeptJumpsStopAtALaterGoalOnTheirWay) {
+    struct Case {
+        std::int32_t Side;
+        double Walls;
+        CostKind Kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {64, 0.0, CostKind::Blobs, "open blobs: long kept jumps across runs"},
+        {64, 0.15, CostKind::Classes, "walls and few classes: short jumps ending at walls and turns"},
+        {48, 0.05, CostKind::Single, "one cost: jumps as long as the walls allow"},
+    };
+    std::uint32_t seed = 2450;
+    for (const Case& c : cases) {
+        ++seed;
+        const Grid cells = RandomWalls(c.Side, c.Walls, seed);
+        const Terrain terrain = RandomTerrain(cells, c.Kind, seed);
+        const OwnedArea area(cells);
+        ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::int32_t> inner(1, c.Side - 2);
+        std::int32_t sx = inner(random), sy = inner(random);
+        while (cells.Wall(sx, sy)) sx = inner(random), sy = inner(random);
+        std::vector<Query> queries;
+        const auto line = [&](bool row, std::int32_t at) {
+            // From the far ends inwards, so that the nearer goals fall on the
+            // ways of jumps already kept.
+            for (std::int32_t k = 1; k <= c.Side - 2; ++k) {
+                const std::int32_t v = k % 2 ? k / 2 + 1 : c.Side - 1 - k / 2;
+                const std::int32_t gx = row ? v : at, gy = row ? at : v;
+                if (!cells.Wall(gx, gy)) queries.push_back(Query{sx, sy, gx, gy});
+            }
+        };
+        line(true, sy);
+        line(false, sx);
+        for (int i = 0; i < 3; ++i) line(i % 2 == 0, inner(random));
+        for (const trailgrid::CornerRule rule : Rules) {
+            const WeightedCosts least = CheapestWeightedCosts(terrain, {sx, sy}, StepRule(rule));
+            Searcher kept(area.Handle());
+            for (const Query& q : queries)
+                ExpectLeast(kept, terrain, q, rule, TerrainSearch::JumpPoints, &least,
+                            "seed " + std::to_string(seed) + " " + c.why + " " + Name(rule, TerrainSearch::JumpPoints) +
+                                " " + Describe(q));
+        }
+    }
+}
+
+// A budget of at least the records an answer took gives that answer; one
+// record less stops the search with BudgetExceeded and no path; no budget
+// of records at all is refused. One cost everywhere is answered by the
+// optimal search, whose budget the same option sets.
+TEST(WeightedSearch, BudgetsGiveTheAnswerOrStop) {
+    struct Case {
+        double Walls;
+        CostKind Kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.1, CostKind::Classes, "few classes: the weighted searches' own budget"},
+        {0.3, CostKind::Blobs, "blobs behind walls: no-path searches are stopped too"},
+        {0.2, CostKind::Ones, "one cost: the optimal search's budget"},
+    };
+    std::uint32_t seed = 2470;
+    for (const Case& c : cases) {
+        ++seed;
+        const Grid cells = RandomWalls(48, c.Walls, seed);
+        const Terrain terrain = RandomTerrain(cells, c.Kind, seed);
+        const OwnedArea area(cells);
+        ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+        Searcher searcher(area.Handle());
+        int stopped = 0;
+        for (const Query& q : RandomQueries(48, 12, seed))
+            for (const trailgrid::CornerRule rule : Rules)
+                for (const TerrainSearch search : Searches) {
+                    const std::string at = "seed " + std::to_string(seed) + " " + c.why + " " + Name(rule, search) +
+                                           " " + Describe(q);
+                    SearchOptions options;
+                    options.Rule = rule;
+                    options.Terrain = search;
+                    PathList full;
+                    const SearchAnswer whole = searcher.Find(q, options, &full);
+                    options.MaxRecords = whole.Records;
+                    if (whole.Records >= 1) {
+                        PathList within;
+                        const SearchAnswer answer = searcher.Find(q, options, &within);
+                        EXPECT_EQ(answer.Result, whole.Result) << at;
+                        EXPECT_EQ(answer.Length, whole.Length) << at;
+                        EXPECT_EQ(answer.Records, whole.Records) << at;
+                        EXPECT_EQ(PointsOf(within), PointsOf(full)) << at;
+                    }
+                    if (whole.Records >= 2) {
+                        options.MaxRecords = whole.Records - 1;
+                        PathList cut;
+                        cut.Insert() = PathPoint{1, 1};
+                        const SearchAnswer answer = searcher.Find(q, options, &cut);
+                        EXPECT_EQ(answer.Result, SearchResult::BudgetExceeded) << at;
+                        EXPECT_EQ(answer.Length, 0) << at;
+                        EXPECT_TRUE(cut.empty()) << at;
+                        ++stopped;
+                    }
+                    for (const std::int64_t none : {std::int64_t{0}, std::int64_t{-3}}) {
+                        options.MaxRecords = none;
+                        PathList refused;
+                        refused.Insert() = PathPoint{1, 1};
+                        EXPECT_EQ(searcher.Find(q, options, &refused).Result, SearchResult::RefusedOptions) << at;
+                        EXPECT_TRUE(refused.empty()) << at;
+                    }
+                }
+        EXPECT_GT(stopped, 0) << c.why;
+    }
+}
+
 // A large open area of blobs: long runs, the jumps' word scans at work.
 TEST(WeightedSearch, LeastCostsOnALargeBlobArea) {
     const std::uint32_t seed = 2399;
@@ -330,8 +446,6 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     }
     refused.push_back({options, "the closest cell when unreachable"});
     refused.back().Options.ClosestIfUnreachable = true;
-    refused.push_back({options, "a record budget"});
-    refused.back().Options.MaxRecords = 1000;
     for (const Refused& r : refused) {
         PathList path;
         path.Insert() = PathPoint{9, 9};
