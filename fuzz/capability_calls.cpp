@@ -156,9 +156,16 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
     };
     const ::CornerRule rule = StepRule(o.Rule);
     if (o.Terrain != TerrainSearch::Ignored) {
-        if (o.AgentSize != 1 || o.ClosestIfUnreachable || budget) return expect(SearchResult::RefusedOptions);
+        if (o.AgentSize != 1 || o.ClosestIfUnreachable || o.MaxRecords < 1) return expect(SearchResult::RefusedOptions);
         if (!Inner(side, start) || !Inner(side, goal)) return expect(SearchResult::RefusedEndpoints);
         if (grid.Wall(start.X, start.Y) || grid.Wall(goal.X, goal.Y)) return expect(SearchResult::NoPath);
+        // A weighted search stopped by its budget keeps no path.
+        if (budget && a.Result == SearchResult::BudgetExceeded) {
+            ++reach.budgetExceeded;
+            if (path && !path->empty()) return "budget exceeded, yet points in the list";
+            if (a.Length != 0) return "budget exceeded, yet a length";
+            return {};
+        }
         const Terrain terrain = TerrainOf(model);
         const WeightedCosts costs = CheapestWeightedCosts(terrain, start, rule);
         const std::size_t at = grid.Index(goal.X, goal.Y);
@@ -590,14 +597,17 @@ Outcome RunField(trailgrid::Searcher& searcher, Target area, const Call& call) {
     const bool onlyRule = options.Terrain == TerrainSearch::Ignored && options.EveryCell == defaults.EveryCell &&
                           options.MaxRecords == defaults.MaxRecords &&
                           options.ClosestIfUnreachable == defaults.ClosestIfUnreachable &&
-                          options.AgentSize == defaults.AgentSize;
+                          options.AgentSize >= 1 && options.AgentSize <= 32;
     if (!onlyRule || !rectangleInside || !(bounds.MaxDistance >= 0) || (!withDistances && !withFlow))
         return expect(SearchResult::RefusedOptions);
     if (capacity < cells) return expect(SearchResult::BufferTooSmall);
+    // An agent's source must leave its whole square inside the ring.
+    const std::int32_t last = side - 1 - options.AgentSize;
     bool inside = !sources.empty();
-    for (const PathPoint& p : sources) inside = inside && Inner(side, p);
+    for (const PathPoint& p : sources) inside = inside && p.X >= 1 && p.Y >= 1 && p.X <= last && p.Y <= last;
     if (!inside) return expect(SearchResult::RefusedEndpoints);
-    const Grid& grid = area.model->Cells();
+    // Wider agents move as one cell does on the positions where they fit.
+    const Grid grid = options.AgentSize == 1 ? area.model->Cells() : AgentPositions(area.model->Cells(), options.AgentSize);
     std::vector<PathPoint> free;
     for (const PathPoint& p : sources)
         if (!grid.Wall(p.X, p.Y)) free.push_back(p);
