@@ -161,7 +161,6 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
         if (grid.Wall(start.X, start.Y) || grid.Wall(goal.X, goal.Y)) return expect(SearchResult::NoPath);
         // A weighted search stopped by its budget keeps no path.
         if (budget && a.Result == SearchResult::BudgetExceeded) {
-            ++reach.budgetExceeded;
             if (path && !path->empty()) return "budget exceeded, yet points in the list";
             if (a.Length != 0) return "budget exceeded, yet a length";
             return {};
@@ -170,7 +169,6 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
         const WeightedCosts costs = CheapestWeightedCosts(terrain, start, rule);
         const std::size_t at = grid.Index(goal.X, goal.Y);
         if (!costs.Reached[at]) return expect(SearchResult::NoPath);
-        ++reach.weightedFound;
         if (a.Result != SearchResult::Found) return "answered " + Result(a.Result) + " where a path exists";
         const double least = WeightedLength(costs.Sums[at]);
         if (std::abs(a.Length - least) > 1e-12 * std::max(1.0, least))
@@ -216,7 +214,6 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
         result = SearchResult::NoPath;
     }
     if (a.Result == SearchResult::BudgetExceeded && budget) {
-        ++reach.budgetExceeded;
         if (a.Records < o.MaxRecords) return "stopped by its budget below it, at " + Text(a.Records) + " records";
         if (!path || path->empty()) return {};
         // The path leads to the cell nearest the goal that the search reached, by some way.
@@ -226,8 +223,6 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
         return {};
     }
     if (result == SearchResult::NoPath) return expect(SearchResult::NoPath);
-    if (result == SearchResult::Found && o.AgentSize > 1) ++reach.agentsFound;
-    if (result == SearchResult::Partial) ++reach.partial;
     if (a.Result != result) return "answered " + Result(a.Result) + ", expected " + Result(result);
     if (a.Length != OctileLength(least))
         return "length " + std::to_string(a.Length) + ", the least is " + std::to_string(OctileLength(least));
@@ -353,7 +348,12 @@ Outcome RunFind(trailgrid::Searcher& searcher, Target area, const Call& call, Pa
     path.Insert() = PathPoint{-7, -7};
     PathList* list = call.withList ? &path : nullptr;
     const SearchAnswer answer = searcher.Find(q, options, list);
+    // NB: counted here, not in the check, which batches share.
     reach.found += answer.Result == SearchResult::Found;
+    reach.weightedFound += options.Terrain != TerrainSearch::Ignored && answer.Result == SearchResult::Found;
+    reach.agentsFound += options.AgentSize != 1 && answer.Result == SearchResult::Found;
+    reach.partial += answer.Result == SearchResult::Partial;
+    reach.budgetExceeded += answer.Result == SearchResult::BudgetExceeded;
     if (!area.model) {
         if (answer.Result != SearchResult::RefusedEndpoints || (list && !list->empty()))
             outcome.fault = text + ": answered " + Result(answer.Result) + " on the null area";
