@@ -113,6 +113,36 @@ struct Search {
         }
     }
 
+    // Moves cone n of root r, d the direction it runs [+1, -1], one row on
+    // across open ground: where the next row is free a cell beyond the
+    // interval and its projection on both sides, the one run there reaches
+    // past both, no wall begins inside, and where neither end turns, the
+    // successor is the projection itself, its open ends kept (a corner of it
+    // has two free cells of the row beside it, so it is a free point).
+    // false, n unchanged, where that fails; the caller has made sure that
+    // the next row is an inner row and not the goal's.
+    bool OpenStep(AnyAngleInterval& n, const AnyAngleRoot& r, std::int32_t d) const {
+        const std::int32_t y = n.Line, y2 = y + d;
+        const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
+        const double xl = n.Left, xr = n.Right;
+        // NB: an end at a corner turns only where the wall behind the line
+        // lies beyond it; a cone from a corner root whose first interval was
+        // a run of whole cells has its ends on corners in every row.
+        std::int32_t e;
+        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind)) return false;
+        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind)) return false;
+        const double k = (y2 - r.Y) / (y - r.Y);
+        const double pl = r.X + (xl - r.X) * k, pr = r.X + (xr - r.X) * k;
+        const double lo = std::min(xl, pl), hi = std::max(xr, pr);
+        if (!(lo >= 1 && hi < area.Side - 1 && pr - pl > Tolerance) ||
+            !CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1))
+            return false;
+        n.Left = pl;
+        n.Right = pr;
+        n.Line = y2;
+        return true;
+    }
+
     // Moves cone n one row on where its expansion (ExpandCone) would make
     // exactly one successor, a cone of the same root, and nothing else: no
     // turn at either end, the goal's row not next, one run of free cells
@@ -128,27 +158,15 @@ struct Search {
         const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
         const std::int32_t y2 = y + d;
         if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
+        if (OpenStep(n, r, d)) {
+            *runStart = -1;
+            *runEnd = -1;
+            return true;
+        }
         const double xl = n.Left, xr = n.Right;
         std::int32_t e;
         const double k = (y2 - r.Y) / (y - r.Y);
         const auto project = [&](double x) { return r.X + (x - r.X) * k; };
-        if (!Whole(xl, &e) && !Whole(xr, &e)) {
-            // NB: open ground first: where the next row is free a cell
-            // beyond the interval and its projection on both sides, the one
-            // run there reaches past both, no wall begins inside, and the
-            // successor is the projection itself, its open ends kept.
-            const double pl = project(xl), pr = project(xr);
-            const double lo = std::min(xl, pl), hi = std::max(xr, pr);
-            if (lo >= 1 && hi < area.Side - 1 && pr - pl > Tolerance && !Whole(pl, &e) && !Whole(pr, &e) &&
-                CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1)) {
-                n.Left = pl;
-                n.Right = pr;
-                n.Line = y2;
-                *runStart = -1;
-                *runEnd = -1;
-                return true;
-            }
-        }
         if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind) && !Wall(e, ahead) && CornerOk(e, y)) return false;
         if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind) && !Wall(e - 1, ahead) && CornerOk(e, y))
             return false;
@@ -610,8 +628,9 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                     }
                     ++run.Expanded;
                     if (s.goalCost == std::numeric_limits<double>::infinity()) {
-                        run.Expanded += s.CrossCorridor(
-                            n, a, b, budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max());
+                        const std::int64_t limit =
+                            budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max();
+                        run.Expanded += s.CrossCorridor(n, a, b, limit);
                     } else if (n.G + s.Heuristic(n) >= s.goalCost) {
                         dropped = true;
                         break;
