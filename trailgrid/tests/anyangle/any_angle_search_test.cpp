@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -107,6 +108,22 @@ Grid Diagonals(std::int32_t side, std::uint32_t seed) {
     return cells;
 }
 
+// Rectangles of walls 1 to 8 cells a side scattered over open ground, some
+// overlapping, as on game maps: cones from their corners cross many rows of
+// open ground with their ends on corners, and graze other blocks' corners.
+Grid Blocks(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> size(1, 8), place(1, side - 2);
+    const std::int32_t blocks = side * side / 40;
+    for (std::int32_t i = 0; i < blocks; ++i) {
+        const std::int32_t x0 = place(random), y0 = place(random), w = size(random), h = size(random);
+        for (std::int32_t y = y0; y < std::min(side - 1, y0 + h); ++y)
+            for (std::int32_t x = x0; x < std::min(side - 1, x0 + w); ++x) cells.Set(x, y, true);
+    }
+    return cells;
+}
+
 // A maze of straight corridors 1 to 4 cells wide between walls one cell
 // thick, carved depth first: long runs of rows that a cone crosses wall to
 // wall or along one wall, and turns at every bend.
@@ -185,6 +202,7 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
         {"rooms", Rooms, false},
         {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }, false},
         {"diagonals", Diagonals, false},
+        {"blocks", Blocks, true},
     };
     CompareOnShapes(shapes, std::size(shapes));
 }
