@@ -114,32 +114,80 @@ struct Search {
     }
 
     // Moves cone n of root r, d the direction it runs [+1, -1], one row on
-    // across open ground: where the next row is free a cell beyond the
-    // interval and its projection on both sides, the one run there reaches
+    // where the next row is free under the interval and its projection, and
+    // a cell beyond each end that is a corner: the one run there reaches
     // past both, no wall begins inside, and where neither end turns, the
     // successor is the projection itself, its open ends kept (a corner of it
-    // has two free cells of the row beside it, so it is a free point).
-    // false, n unchanged, where that fails; the caller has made sure that
-    // the next row is an inner row and not the goal's.
-    bool OpenStep(AnyAngleInterval& n, const AnyAngleRoot& r, std::int32_t d) const {
+    // has two free cells of the row beside it, so it is a free point). An
+    // end on a corner whose wall runs on both behind and ahead of the line
+    // is pinned to that wall's edge instead, clipped as ExpandCone clips it.
+    // The run crossed goes to runStart and runEnd where an end is pinned,
+    // else -1. false, n unchanged, where any of that fails; the caller has
+    // made sure that the next row is an inner row and not the goal's.
+    bool OpenStep(AnyAngleInterval& n, const AnyAngleRoot& r, std::int32_t d, std::int32_t* runStart,
+                  std::int32_t* runEnd) const {
         const std::int32_t y = n.Line, y2 = y + d;
         const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
         const double xl = n.Left, xr = n.Right;
         // NB: an end at a corner turns only where the wall behind the line
-        // lies beyond it; a cone from a corner root whose first interval was
-        // a run of whole cells has its ends on corners in every row.
-        std::int32_t e;
-        if (!n.OpenLeft && Whole(xl, &e) && Wall(e - 1, behind)) return false;
-        if (!n.OpenRight && Whole(xr, &e) && Wall(e, behind)) return false;
+        // lies beyond it and not ahead; a cone from a corner root whose
+        // first interval was a run of whole cells has its ends on corners in
+        // every row, and a cone down a corridor has them on its walls.
+        std::int32_t el = 0, er = 0;
+        bool pinLeft = false, pinRight = false;
+        if (!n.OpenLeft && Whole(xl, &el) && Wall(el - 1, behind)) {
+            if (!Wall(el - 1, ahead)) return false;
+            pinLeft = true;
+        }
+        if (!n.OpenRight && Whole(xr, &er) && Wall(er, behind)) {
+            if (!Wall(er, ahead)) return false;
+            pinRight = true;
+        }
         const double k = (y2 - r.Y) / (y - r.Y);
         const double pl = r.X + (xl - r.X) * k, pr = r.X + (xr - r.X) * k;
-        const double lo = std::min(xl, pl), hi = std::max(xr, pr);
-        if (!(lo >= 1 && hi < area.Side - 1 && pr - pl > Tolerance) ||
-            !CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1))
-            return false;
-        n.Left = pl;
-        n.Right = pr;
+        // NB: the cell beyond an end is needed only where that end is a
+        // corner, whose other cell in the row it is; an end inside a cell
+        // stays clear of the run's end by more than the tolerance.
+        std::int32_t w;
+        double lo = pl, hi = pr;
+        std::int64_t from, to;
+        if (pinLeft) {
+            lo = std::max({pl, r.X + (el - r.X) * k, static_cast<double>(el)});
+            from = el;
+        } else {
+            const double m = std::min(xl, pl);
+            if (!(m >= 1)) return false;
+            from = static_cast<std::int64_t>(m) - (Whole(m, &w) ? 1 : 0);
+        }
+        if (pinRight) {
+            hi = std::min({pr, r.X + (er - r.X) * k, static_cast<double>(er)});
+            to = er - 1;
+        } else {
+            const double m = std::max(xr, pr);
+            if (!(m < area.Side - 1)) return false;
+            to = static_cast<std::int64_t>(m) + (Whole(m, &w) ? 1 : 0);
+        }
+        if (from > to || !CellsFree(ahead, from, to)) return false;
+        // The rest is PushNode's.
+        bool openLeft = n.OpenLeft, openRight = n.OpenRight;
+        if (lo > hi) {
+            if (lo - hi > Tolerance) return false;
+            hi = lo;
+        }
+        if (pinLeft && Whole(lo, &w) && !CornerOk(w, y2)) openLeft = true;
+        if (pinRight && Whole(hi, &w) && !CornerOk(w, y2)) openRight = true;
+        if (hi - lo <= Tolerance && (openLeft || openRight)) return false;
+        *runStart = -1;
+        *runEnd = -1;
+        if (pinLeft || pinRight) {
+            *runStart = RunStart(static_cast<std::int32_t>(from), ahead);
+            *runEnd = RunEnd(static_cast<std::int32_t>(from), ahead);
+        }
+        n.Left = lo;
+        n.Right = hi;
         n.Line = y2;
+        n.OpenLeft = openLeft;
+        n.OpenRight = openRight;
         return true;
     }
 
@@ -158,11 +206,7 @@ struct Search {
         const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
         const std::int32_t y2 = y + d;
         if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
-        if (OpenStep(n, r, d)) {
-            *runStart = -1;
-            *runEnd = -1;
-            return true;
-        }
+        if (OpenStep(n, r, d, runStart, runEnd)) return true;
         const double xl = n.Left, xr = n.Right;
         std::int32_t e;
         const double k = (y2 - r.Y) / (y - r.Y);
