@@ -191,6 +191,41 @@ struct Search {
         return true;
     }
 
+    // Moves cone n on across open ground while each row is free a cell
+    // beyond the interval and its projection on both sides, at most limit
+    // rows: OpenStep row after row, whose turns at the ends need no test,
+    // as the cells behind an end are ones the row before found free. n is
+    // what OpenStep made, its ends following their rays. The ends are taken
+    // on their rays from the root, a product each, rather than projected
+    // from row to row: they differ by a few units in the last place, well
+    // inside the tolerance. Returns the rows crossed.
+    std::int64_t CrossOpen(AnyAngleInterval& n, std::int64_t limit) const {
+        const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
+        const std::int32_t d = n.Line > r.Y ? 1 : -1;
+        const double slopeLeft = (n.Left - r.X) / (n.Line - r.Y), slopeRight = (n.Right - r.X) / (n.Line - r.Y);
+        double left = n.Left, right = n.Right;
+        std::int32_t line = n.Line;
+        std::int64_t rows = 0;
+        while (rows < limit) {
+            const std::int32_t ahead = d > 0 ? line : line - 1;
+            if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) break;
+            const std::int32_t next = line + d;
+            const double pl = r.X + slopeLeft * (next - r.Y), pr = r.X + slopeRight * (next - r.Y);
+            const double lo = std::min(left, pl), hi = std::max(right, pr);
+            if (!(lo >= 1 && hi < area.Side - 1) ||
+                !CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1))
+                break;
+            left = pl;
+            right = pr;
+            line = next;
+            ++rows;
+        }
+        n.Left = left;
+        n.Right = right;
+        n.Line = line;
+        return rows;
+    }
+
     // Moves cone n one row on where its expansion (ExpandCone) would make
     // exactly one successor, a cone of the same root, and nothing else: no
     // turn at either end, the goal's row not next, one run of free cells
@@ -674,7 +709,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                     if (s.goalCost == std::numeric_limits<double>::infinity()) {
                         const std::int64_t limit =
                             budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max();
-                        run.Expanded += s.CrossCorridor(n, a, b, limit);
+                        run.Expanded += a < 0 ? s.CrossOpen(n, limit) : s.CrossCorridor(n, a, b, limit);
                     } else if (n.G + s.Heuristic(n) >= s.goalCost) {
                         dropped = true;
                         break;
