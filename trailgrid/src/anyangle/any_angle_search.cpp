@@ -393,12 +393,14 @@ struct Search {
     void PushEntry(double f, std::int32_t node) {
         if (f >= goalCost) return;
         if (node < 0) goalCost = f;
-        c.Heap.push_back({f, c.Order++, node});
+        c.Heap.push_back({f, static_cast<std::uint32_t>(c.Order++), node});
         std::push_heap(c.Heap.begin(), c.Heap.end(), Later{});
     }
     struct Later {
         bool operator()(const AnyAngleContext::Open& a, const AnyAngleContext::Open& b) const {
-            return a.F > b.F || (a.F == b.F && a.Order > b.Order);
+            // NB: without a branch: on a large open list the second test
+            // is a coin toss, and mispredicted it cost more than both tests.
+            return (a.F > b.F) | ((a.F == b.F) & (a.Order > b.Order));
         }
     };
 

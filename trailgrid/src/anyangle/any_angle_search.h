@@ -34,7 +34,9 @@ struct AnyAngleContext {
     std::vector<AnyAngleRoot> Roots;
     struct Open {
         double F;
-        std::int64_t Order;
+        // NB: 32 bits keep an entry at 16 bytes; a query would need 64 GB
+        // of open list to wrap them.
+        std::uint32_t Order;
         std::int32_t Node;  // -1 - root index for a goal entry
     };
     std::vector<Open> Heap;
