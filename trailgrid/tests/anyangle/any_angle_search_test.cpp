@@ -124,6 +124,26 @@ Grid Blocks(std::int32_t side, std::uint32_t seed) {
     return cells;
 }
 
+// Walls of straight runs, each run 2 to 6 cells long, turning a cell aside
+// where the next begins, so that two runs touch only at a corner: cones
+// along a wall's edge meet that corner at the end of the far line. Half the
+// walls run down the columns, half along the rows.
+Grid Steps(std::int32_t side, std::uint32_t seed) {
+    Grid cells = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> length(2, 6), place(1, side - 2), turn(0, 1);
+    for (std::int32_t wall = 0; wall < side / 4; ++wall) {
+        const bool down = wall % 2 == 0;
+        std::int32_t along = place(random), across = place(random);
+        while (along < side - 1 && across >= 1 && across < side - 1) {
+            const std::int32_t end = std::min(side - 1, along + length(random));
+            for (; along < end; ++along) down ? cells.Set(across, along, true) : cells.Set(along, across, true);
+            across += turn(random) == 0 ? -1 : 1;
+        }
+    }
+    return cells;
+}
+
 // A maze of straight corridors 1 to 4 cells wide between walls one cell
 // thick, carved depth first: long runs of rows that a cone crosses wall to
 // wall or along one wall, and turns at every bend.
@@ -203,6 +223,7 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
         {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }, false},
         {"diagonals", Diagonals, false},
         {"blocks", Blocks, true},
+        {"steps", Steps, true},
     };
     CompareOnShapes(shapes, std::size(shapes));
 }
