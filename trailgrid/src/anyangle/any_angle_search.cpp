@@ -191,73 +191,38 @@ struct Search {
         return true;
     }
 
-    // Moves cone n on, at most limit rows, for as long as each row is one
-    // that OpenStep would cross: the row is free under the interval and its
-    // projection (and a cell beyond each end that is a corner), or an end is
-    // pinned to the edge of a wall that runs on; there the root must lie on
-    // the cone's side of the edge, so that the end stays on it, and the
-    // wall must go on into the row after, so that the corner at the end of
-    // the far line is a free point (two walls that touch only there would
-    // make it an open end). Turns at the ends need no test past the first
-    // row: the cells behind an end are ones the row before found free or
-    // walls of a pinned end. n is what StepCone made last. The ends are
-    // taken on their rays from the root, a product each, rather than
-    // projected from row to row: they differ by a few units in the last
-    // place, well inside the tolerance. Returns the rows crossed.
+    // Moves cone n on across open ground while each row is free a cell
+    // beyond the interval and its projection on both sides, at most limit
+    // rows: OpenStep row after row, whose turns at the ends need no test,
+    // as the cells behind an end are ones the row before found free. n is
+    // what OpenStep made, its ends following their rays. The ends are taken
+    // on their rays from the root, a product each, rather than projected
+    // from row to row: they differ by a few units in the last place, well
+    // inside the tolerance. Returns the rows crossed.
     std::int64_t CrossOpen(AnyAngleInterval& n, std::int64_t limit) const {
         const AnyAngleRoot& r = c.Roots[static_cast<std::size_t>(n.Root)];
         const std::int32_t d = n.Line > r.Y ? 1 : -1;
-        const std::int32_t behind = d > 0 ? n.Line - 1 : n.Line;
-        std::int32_t el = 0, er = 0;
-        bool pinLeft = false, pinRight = false;
-        if (!n.OpenLeft && Whole(n.Left, &el) && Wall(el - 1, behind)) {
-            if (r.X < el) return 0;
-            pinLeft = true;
-        }
-        if (!n.OpenRight && Whole(n.Right, &er) && Wall(er, behind)) {
-            if (r.X > er) return 0;
-            pinRight = true;
-        }
         const double slopeLeft = (n.Left - r.X) / (n.Line - r.Y), slopeRight = (n.Right - r.X) / (n.Line - r.Y);
-        double left = pinLeft ? el : n.Left, right = pinRight ? er : n.Right;
+        double left = n.Left, right = n.Right;
         std::int32_t line = n.Line;
         std::int64_t rows = 0;
-        std::int32_t w;
         while (rows < limit) {
-            const std::int32_t ahead = d > 0 ? line : line - 1, after = ahead + d;
+            const std::int32_t ahead = d > 0 ? line : line - 1;
             if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) break;
             const std::int32_t next = line + d;
-            const double pl = pinLeft ? left : r.X + slopeLeft * (next - r.Y);
-            const double pr = pinRight ? right : r.X + slopeRight * (next - r.Y);
-            if (!(pr - pl > Tolerance || (!pinLeft && !pinRight && pr >= pl))) break;
-            std::int64_t from, to;
-            if (pinLeft) {
-                if (!Wall(el - 1, ahead) || !Wall(el - 1, after) || Wall(el, after)) break;
-                from = el;
-            } else {
-                const double m = std::min(left, pl);
-                if (!(m >= 1)) break;
-                from = static_cast<std::int64_t>(m) - (Whole(m, &w) ? 1 : 0);
-            }
-            if (pinRight) {
-                if (!Wall(er, ahead) || !Wall(er, after) || Wall(er - 1, after)) break;
-                to = er - 1;
-            } else {
-                const double m = std::max(right, pr);
-                if (!(m < area.Side - 1)) break;
-                to = static_cast<std::int64_t>(m) + (Whole(m, &w) ? 1 : 0);
-            }
-            if (from > to || !CellsFree(ahead, from, to)) break;
+            const double pl = r.X + slopeLeft * (next - r.Y), pr = r.X + slopeRight * (next - r.Y);
+            const double lo = std::min(left, pl), hi = std::max(right, pr);
+            if (!(lo >= 1 && hi < area.Side - 1) ||
+                !CellsFree(ahead, static_cast<std::int64_t>(lo) - 1, static_cast<std::int64_t>(hi) + 1))
+                break;
             left = pl;
             right = pr;
             line = next;
             ++rows;
         }
-        if (rows > 0) {
-            n.Left = left;
-            n.Right = right;
-            n.Line = line;
-        }
+        n.Left = left;
+        n.Right = right;
+        n.Line = line;
         return rows;
     }
 
@@ -746,8 +711,7 @@ AnyAngleRun AnyAngleSearch(const AreaView& area, std::int32_t startX, std::int32
                     if (s.goalCost == std::numeric_limits<double>::infinity()) {
                         const std::int64_t limit =
                             budget > 0 ? budget - run.Expanded : std::numeric_limits<std::int64_t>::max();
-                        const std::int64_t rows = a < 0 ? 0 : s.CrossCorridor(n, a, b, limit);
-                        run.Expanded += rows > 0 ? rows : s.CrossOpen(n, limit);
+                        run.Expanded += a < 0 ? s.CrossOpen(n, limit) : s.CrossCorridor(n, a, b, limit);
                     } else if (n.G + s.Heuristic(n) >= s.goalCost) {
                         dropped = true;
                         break;
