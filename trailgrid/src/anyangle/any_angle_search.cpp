@@ -122,9 +122,12 @@ struct Search {
     // end on a corner whose wall runs on both behind and ahead of the line
     // is pinned to that wall's edge instead, clipped as ExpandCone clips it.
     // The run crossed goes to runStart and runEnd where an end is pinned,
-    // else -1. false, n unchanged, where any of that fails; the caller has
-    // made sure that the next row is an inner row and not the goal's.
-    bool OpenStep(AnyAngleInterval& n, const AnyAngleRoot& r, std::int32_t d, std::int32_t* runStart,
+    // else -1. Crossed where n moved on; Turns, n unchanged, where an end
+    // turns at its corner; Other, n unchanged, where anything else fails.
+    // The caller has made sure that the next row is an inner row and not
+    // the goal's.
+    enum class Step { Crossed, Turns, Other };
+    Step OpenStep(AnyAngleInterval& n, const AnyAngleRoot& r, std::int32_t d, std::int32_t* runStart,
                   std::int32_t* runEnd) const {
         const std::int32_t y = n.Line, y2 = y + d;
         const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
@@ -133,15 +136,23 @@ struct Search {
         // lies beyond it and not ahead; a cone from a corner root whose
         // first interval was a run of whole cells has its ends on corners in
         // every row, and a cone down a corridor has them on its walls.
+        // NB: an end on a corner that is not pinned needs the cell beyond
+        // it free, read here before the division: in narrow corridors that
+        // cell is mostly a wall.
         std::int32_t el = 0, er = 0;
         bool pinLeft = false, pinRight = false;
-        if (!n.OpenLeft && Whole(xl, &el) && Wall(el - 1, behind)) {
-            if (!Wall(el - 1, ahead)) return false;
+        const bool wholeLeft = Whole(xl, &el), wholeRight = Whole(xr, &er);
+        if (wholeLeft && !n.OpenLeft && Wall(el - 1, behind)) {
+            if (!Wall(el - 1, ahead)) return CornerOk(el, y) ? Step::Turns : Step::Other;
             pinLeft = true;
+        } else if (wholeLeft && Wall(el - 1, ahead)) {
+            return Step::Other;
         }
-        if (!n.OpenRight && Whole(xr, &er) && Wall(er, behind)) {
-            if (!Wall(er, ahead)) return false;
+        if (wholeRight && !n.OpenRight && Wall(er, behind)) {
+            if (!Wall(er, ahead)) return CornerOk(er, y) ? Step::Turns : Step::Other;
             pinRight = true;
+        } else if (wholeRight && Wall(er, ahead)) {
+            return Step::Other;
         }
         const double k = (y2 - r.Y) / (y - r.Y);
         const double pl = r.X + (xl - r.X) * k, pr = r.X + (xr - r.X) * k;
@@ -156,7 +167,7 @@ struct Search {
             from = el;
         } else {
             const double m = std::min(xl, pl);
-            if (!(m >= 1)) return false;
+            if (!(m >= 1)) return Step::Other;
             from = static_cast<std::int64_t>(m) - (Whole(m, &w) ? 1 : 0);
         }
         if (pinRight) {
@@ -164,22 +175,26 @@ struct Search {
             to = er - 1;
         } else {
             const double m = std::max(xr, pr);
-            if (!(m < area.Side - 1)) return false;
+            if (!(m < area.Side - 1)) return Step::Other;
             to = static_cast<std::int64_t>(m) + (Whole(m, &w) ? 1 : 0);
         }
-        if (from > to || !CellsFree(ahead, from, to)) return false;
+        if (from > to || !CellsFree(ahead, from, to)) return Step::Other;
         // The rest is PushNode's.
         bool openLeft = n.OpenLeft, openRight = n.OpenRight;
         if (lo > hi) {
-            if (lo - hi > Tolerance) return false;
+            if (lo - hi > Tolerance) return Step::Other;
             hi = lo;
         }
         if (pinLeft && Whole(lo, &w) && !CornerOk(w, y2)) openLeft = true;
         if (pinRight && Whole(hi, &w) && !CornerOk(w, y2)) openRight = true;
-        if (hi - lo <= Tolerance && (openLeft || openRight)) return false;
+        if (hi - lo <= Tolerance && (openLeft || openRight)) return Step::Other;
         *runStart = -1;
         *runEnd = -1;
-        if (pinLeft || pinRight) {
+        if (pinLeft && pinRight) {
+            // NB: the walls at both ends were read: the run is the cone's.
+            *runStart = el;
+            *runEnd = er - 1;
+        } else if (pinLeft || pinRight) {
             *runStart = RunStart(static_cast<std::int32_t>(from), ahead);
             *runEnd = RunEnd(static_cast<std::int32_t>(from), ahead);
         }
@@ -188,7 +203,7 @@ struct Search {
         n.Line = y2;
         n.OpenLeft = openLeft;
         n.OpenRight = openRight;
-        return true;
+        return Step::Crossed;
     }
 
     // Moves cone n on across open ground while each row is free a cell
@@ -241,7 +256,10 @@ struct Search {
         const std::int32_t ahead = d > 0 ? y : y - 1, behind = d > 0 ? y - 1 : y;
         const std::int32_t y2 = y + d;
         if (ahead == goalRow || ahead <= 0 || ahead >= area.Side - 1) return false;
-        if (OpenStep(n, r, d, runStart, runEnd)) return true;
+        // NB: where an end turns, so does ExpandCone, and the rest would
+        // only find it again.
+        const Step step = OpenStep(n, r, d, runStart, runEnd);
+        if (step != Step::Other) return step == Step::Crossed;
         const double xl = n.Left, xr = n.Right;
         std::int32_t e;
         const double k = (y2 - r.Y) / (y - r.Y);
