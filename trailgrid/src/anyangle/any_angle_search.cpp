@@ -135,10 +135,9 @@ struct Search {
         // NB: an end at a corner turns only where the wall behind the line
         // lies beyond it and not ahead; a cone from a corner root whose
         // first interval was a run of whole cells has its ends on corners in
-        // every row, and a cone down a corridor has them on its walls.
-        // NB: an end on a corner that is not pinned needs the cell beyond
-        // it free, read here before the division: in narrow corridors that
-        // cell is mostly a wall.
+        // every row, and a cone down a corridor has them on its walls. An
+        // end on a corner that is not pinned needs the cell beyond it free,
+        // read before the division: in narrow corridors it is mostly a wall.
         std::int32_t el = 0, er = 0;
         bool pinLeft = false, pinRight = false;
         const bool wholeLeft = Whole(xl, &el), wholeRight = Whole(xr, &er);
