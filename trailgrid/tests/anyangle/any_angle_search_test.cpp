@@ -185,8 +185,9 @@ Grid Corridors(std::int32_t side, std::uint32_t seed) {
 }
 
 // The strongest check: random areas of sides 8 to 64 and 0 to 40 % walls,
-// rooms with doors, checkerboards, walls that touch only at corners and
-// corridor mazes, each query against the visibility graph.
+// rooms with doors, checkerboards, walls that touch only at corners, blocks
+// of walls on open ground, runs of walls that touch at corners and corridor
+// mazes, each query against the visibility graph.
 struct Shape {
     const char* name;
     Grid (*make)(std::int32_t side, std::uint32_t seed);
@@ -222,9 +223,14 @@ TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsOnManyAreas) {
         {"rooms", Rooms, false},
         {"checkerboard", [](std::int32_t side, std::uint32_t seed) { return Checkerboard(side, 1 + seed % 3); }, false},
         {"diagonals", Diagonals, false},
-        {"blocks", Blocks, true},
-        {"steps", Steps, true},
     };
+    CompareOnShapes(shapes, std::size(shapes));
+}
+
+// Where cones cross open ground row after row, with their ends on corners
+// or along wall edges.
+TEST(AnyAngleSearch, LengthsAreTheVisibilityGraphsAmongBlocksAndSteps) {
+    const Shape shapes[] = {{"blocks", Blocks, true}, {"steps", Steps, true}};
     CompareOnShapes(shapes, std::size(shapes));
 }
 
