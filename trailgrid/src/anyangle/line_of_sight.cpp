@@ -240,8 +240,8 @@ bool CornerFree(const AreaView& area, std::int32_t x, std::int32_t y) {
 
 namespace {
 
-// FrameSegmentFree for two cell centres: no corner at either end, so the
-// corner tests and their selects drop out of the walk.
+// FrameSegmentFree for two cell centres [pa <= qa]: no corner at either
+// end, so the corner tests and their selects drop out of the walk.
 bool FrameCentresFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int64_t qa, std::int64_t qb) {
     if (pb == qb) return RunFree<LineScan::Words>(f, pb >> 1, pa >> 1, qa >> 1);
     const std::int64_t da = qa - pa;

@@ -1,11 +1,36 @@
 #include "anyangle/smoothing.h"
 
+#include <cstdint>
+
 #include "anyangle/line_of_sight.h"
+#include "base/line_word.h"
 
 namespace {
 
 bool Sees(const AreaView& area, const PathPoint& a, const PathPoint& b) {
     return CentresFree(area, a.X, a.Y, b.X, b.Y);
+}
+
+// Cells lo .. hi [lo <= hi, at most 57 apart] of the bitmap line at bytes
+// all free: one word, as the line of sight reads a row.
+inline bool ShortRunFree(const std::uint8_t* bytes, std::int32_t lo, std::int32_t hi) {
+    const std::uint64_t word = LineWordAt(bytes + (lo >> 3)) << (lo & 7);
+    return word >> (63 - (hi - lo)) == 0;
+}
+
+// The path's own leg from a to b. The library's legs are straight or
+// diagonal runs; a short straight one is read here, in line, as one word
+// of the row or column bitmap, the test the line of sight would make after
+// its dispatch.
+inline bool LegFree(const AreaView& area, const PathPoint& a, const PathPoint& b) {
+    if (a.Y == b.Y) {
+        const std::int32_t lo = a.X < b.X ? a.X : b.X, hi = a.X < b.X ? b.X : a.X;
+        if (hi - lo <= 56) return ShortRunFree(area.RowBitmap + std::int64_t{a.Y} * area.BytesPerRow, lo, hi);
+    } else if (a.X == b.X) {
+        const std::int32_t lo = a.Y < b.Y ? a.Y : b.Y, hi = a.Y < b.Y ? b.Y : a.Y;
+        if (hi - lo <= 56) return ShortRunFree(area.ColumnBitmap + std::int64_t{a.X} * area.BytesPerRow, lo, hi);
+    }
+    return Sees(area, a, b);
 }
 
 // Whether b lies on the way from a on to c, straight on: then every segment
@@ -42,7 +67,7 @@ trailgrid::SmoothResult SmoothTurns(const AreaView& area, PathPoint* turns, std:
         if (Sees(area, turns[anchor], turns[k])) continue;
         // The leg into k is the path's own: if the previous point, now the
         // anchor, does not see k either, the input was no free path.
-        if (anchor == k - 1 || !Sees(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
+        if (anchor == k - 1 || !LegFree(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
         anchor = k - 1;
         turns[kept++] = turns[anchor];
     }
