@@ -265,6 +265,37 @@ TEST(Smooth, RefusesWhatIsNoPath) {
     EXPECT_EQ(trailgrid::Smooth(nullptr, path, &smooth), trailgrid::SmoothResult::Refused);
 }
 
+// A pull that fails is followed by the test of the path's own leg into the
+// candidate, read in line for straight legs: a leg through a wall there is
+// no free path, and the plain pull says so too.
+TEST(Smooth, RefusesALegThroughAWallAfterAFailingPull) {
+    const std::vector<std::string> rows = {"########", "#......#", "#.#....#", "#..##..#",
+                                           "#......#", "#......#", "#......#", "########"};
+    const OwnedArea area(rows);
+    const Grid cells = area.Read();
+    struct Case {
+        Points path;
+        trailgrid::SmoothResult result;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{1, 4}, {1, 2}, {4, 2}}, trailgrid::SmoothResult::NotFree, "a straight leg through a wall"},
+        {{{1, 4}, {1, 2}, {1, 1}, {4, 1}}, trailgrid::SmoothResult::Smoothed, "the same turn, its leg free"},
+        {{{6, 1}, {6, 3}, {1, 3}}, trailgrid::SmoothResult::NotFree, "a straight leg backwards through walls"},
+        {{{5, 1}, {1, 1}, {4, 4}}, trailgrid::SmoothResult::NotFree, "a diagonal leg through a wall"},
+        {{{1, 6}, {1, 1}, {1, 6}}, trailgrid::SmoothResult::Smoothed, "a leg back over itself"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Points> expected = ReferenceStringPull(cells, c.path);
+        EXPECT_EQ(expected.has_value(), c.result == trailgrid::SmoothResult::Smoothed) << "reference: " << c.why;
+        PathList smooth;
+        EXPECT_EQ(trailgrid::Smooth(area.Handle(), ToList(c.path), &smooth), c.result) << c.why;
+        if (expected) {
+            EXPECT_EQ(PathText(ToPoints(smooth)), PathText(*expected)) << c.why;
+        }
+    }
+}
+
 TEST(EuclideanLength, SumsTheSegments) {
     EXPECT_EQ(trailgrid::EuclideanLength(PathList()), 0.0);
     EXPECT_EQ(trailgrid::EuclideanLength(ToList({{4, 4}})), 0.0);
