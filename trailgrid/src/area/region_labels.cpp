@@ -676,24 +676,47 @@ inline std::uint64_t RunsOfSeeds(std::uint64_t seeds, std::uint64_t free) {
 // Cells beyond the ring that the floods below look through.
 constexpr std::int32_t BlockReach = 4;
 
+constexpr std::int32_t WindowRows = WidestJudgedBlock + 2 * BlockReach + 4;
+
+// The groups of arcs whose floods closed within the window: the cells of
+// each such pocket, row by row from (X0, Y0), the window's first cell in
+// bit 63.
+struct WindowPockets {
+    std::int32_t X0 = 0;
+    std::int32_t Y0 = 0;
+    std::int32_t Rows = 0;
+    std::uint32_t Closed = 0;  // bit g for group g
+    std::uint64_t Cells[MostSplitFloods][WindowRows];
+};
+
 // Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i]) whose
 // floods meet within a window BlockReach cells beyond the ring round the
 // rectangle [x0, x1] x [y0, y1] [at most WidestJudgedBlock - 2 * BlockReach
 // wide]: a row word a step, each flood's runs found by one carry and its
 // reach into the rows above and below by masking words. Renumbers the
-// groups from 0 and returns how many are left.
+// groups from 0 and returns how many are left; a group whose flood ended
+// inside the window, touching none of its edges, is a pocket, noted with
+// its cells in pockets.
 int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                   const std::int32_t* sides, std::uint8_t* group, int arcs) {
+                   const std::int32_t* sides, std::uint8_t* group, int arcs, WindowPockets& pockets) {
     const std::int32_t wx0 = std::max(0, x0 - 1 - BlockReach);
     const std::int32_t wy0 = std::max(0, y0 - 1 - BlockReach);
     const std::int32_t wy1 = std::min(view.Side - 1, y1 + 1 + BlockReach);
     const std::int32_t rows = wy1 - wy0 + 1;
-    std::uint64_t free[WidestJudgedBlock + 2 * BlockReach + 4];
+    const std::int32_t width = std::min(64, x1 + 2 + BlockReach - wx0);
+    // The window's first and last columns: a flood that reaches either, or
+    // its first or last row, may go on beyond the window.
+    const std::uint64_t edges = FirstCell | (FirstCell >> (width - 1));
+    pockets.X0 = wx0;
+    pockets.Y0 = wy0;
+    pockets.Rows = rows;
+    pockets.Closed = 0;
+    std::uint64_t free[WindowRows];
     for (std::int32_t r = 0; r < rows; ++r)
-        free[r] = ~CellsFrom(view.RowBitmap + (wy0 + r) * view.BytesPerRow, view.Side, wx0) &
-                  Leading(std::min(64, x1 + 2 + BlockReach - wx0));
-    std::uint64_t reached[WidestJudgedBlock + 2 * BlockReach + 4];
-    std::int32_t queue[4 * (WidestJudgedBlock + 2 * BlockReach + 4)];
+        free[r] = ~CellsFrom(view.RowBitmap + (wy0 + r) * view.BytesPerRow, view.Side, wx0) & Leading(width);
+    std::uint64_t reached[WindowRows];
+    std::int32_t queue[4 * WindowRows];
+    std::uint32_t closedArcs = 0;
     int left = arcs;
     for (int a = 0; a < arcs && left > 1; ++a) {
         if (group[a] != a) continue;
@@ -722,12 +745,28 @@ int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::
                 --left;
             }
         }
+        // NB: a flood cut short by its queue is not known whole.
+        bool closed = head == tail && reached[0] == 0 && reached[rows - 1] == 0;
+        for (std::int32_t r = 0; r < rows && closed; ++r) closed = (reached[r] & edges) == 0;
+        if (closed && a < MostSplitFloods) {
+            closedArcs |= 1u << a;
+            std::copy(reached, reached + rows, pockets.Cells[a]);
+        }
     }
     // Groups renumbered from 0 in order of their first arc.
     std::uint8_t number[MostSplitFloods] = {};
     int found = 0;
     for (int a = 0; a < std::min(arcs, MostSplitFloods); ++a) {
-        if (group[a] == a) number[a] = static_cast<std::uint8_t>(found++);
+        if (group[a] == a) {
+            number[a] = static_cast<std::uint8_t>(found);
+            // NB: group numbers never exceed the arc's, so a pocket's cells
+            // move down to its group's row of Cells, never over a later one.
+            if (closedArcs >> a & 1) {
+                pockets.Closed |= 1u << found;
+                if (found != a) std::copy(pockets.Cells[a], pockets.Cells[a] + rows, pockets.Cells[found]);
+            }
+            ++found;
+        }
         group[a] = number[group[a]];
     }
     return found;
@@ -763,9 +802,34 @@ bool KeepLabelsAfterBlockWalled(RegionLabels& labels, const AreaView& view, cons
     if (UndoFreedCells(labels, walls, count) || arcs <= 1) return true;
     // NB: arcs that meet a little beyond the ring are joined by small
     // floods in a window round it; the rest by the floods of the region.
-    const int apart = x1 - x0 + 3 + 2 * BlockReach <= 64 ? JoinArcsNearby(view, x0, y0, x1, y1, sides, groups, arcs)
-                                                         : arcs;
-    return FollowSplit(labels, view, sides, groups, static_cast<std::size_t>(arcs), apart);
+    if (x1 - x0 + 3 + 2 * BlockReach > 64)
+        return FollowSplit(labels, view, sides, groups, static_cast<std::size_t>(arcs), arcs);
+    WindowPockets pockets;
+    const int apart = JoinArcsNearby(view, x0, y0, x1, y1, sides, groups, arcs, pockets);
+    if (apart <= 1) return true;
+    // A pocket is a part cut off whole: it takes a region of its own from
+    // its window flood. When every group is one, the first keeps the region.
+    std::uint32_t pocketsApart = pockets.Closed;
+    if (pocketsApart == (1u << apart) - 1) pocketsApart &= pocketsApart - 1;
+    for (int g = 0; g < apart; ++g)
+        if ((pocketsApart >> g & 1) &&
+            !LabelPocket(labels, view, pockets.X0, pockets.Y0, pockets.Cells[g], pockets.Rows))
+            return false;
+    // The other groups, renumbered, flood as before.
+    int open = 0;
+    std::uint8_t number[MostSplitFloods] = {};
+    for (int g = 0; g < apart; ++g)
+        if (!(pocketsApart >> g & 1)) number[g] = static_cast<std::uint8_t>(open++);
+    if (open <= 1) return true;
+    std::size_t kept = 0;
+    for (int a = 0; a < arcs; ++a) {
+        if (pocketsApart >> groups[a] & 1) continue;
+        sides[2 * kept] = sides[2 * a];
+        sides[2 * kept + 1] = sides[2 * a + 1];
+        groups[kept] = number[groups[a]];
+        ++kept;
+    }
+    return FollowSplit(labels, view, sides, groups, kept, open);
 }
 
 bool KeepLabelsAfterBlockFreed(RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
