@@ -676,7 +676,12 @@ inline std::uint64_t RunsOfSeeds(std::uint64_t seeds, std::uint64_t free) {
 // Cells beyond the ring that the floods below look through.
 constexpr std::int32_t BlockReach = 4;
 
-constexpr std::int32_t WindowRows = WidestJudgedBlock + 2 * BlockReach + 4;
+// How far the second, wider window reaches where the first left groups
+// apart that may meet round a nearby wall: clutter's loops are mostly
+// smaller, and a window of one word a row stays cheap to flood.
+constexpr std::int32_t WideReach = 24;
+
+constexpr std::int32_t WindowRows = WidestJudgedBlock + 2 * WideReach + 4;
 
 // The groups of arcs whose floods closed within the window: the cells of
 // each such pocket, row by row from (X0, Y0), the window's first cell in
@@ -689,21 +694,22 @@ struct WindowPockets {
     std::uint64_t Cells[MostSplitFloods][WindowRows];
 };
 
-// Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i]) whose
-// floods meet within a window BlockReach cells beyond the ring round the
-// rectangle [x0, x1] x [y0, y1] [at most WidestJudgedBlock - 2 * BlockReach
-// wide]: a row word a step, each flood's runs found by one carry and its
+// Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i] = i) whose
+// floods meet within a window reach cells beyond the ring round the
+// rectangle [x0, x1] x [y0, y1] [x1 - x0 + 3 + 2 reach at most 64, reach at
+// most WideReach]: a row word a step, each flood's runs found by one carry and its
 // reach into the rows above and below by masking words. Renumbers the
 // groups from 0 and returns how many are left; a group whose flood ended
 // inside the window, touching none of its edges, is a pocket, noted with
 // its cells in pockets.
 int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                   const std::int32_t* sides, std::uint8_t* group, int arcs, WindowPockets& pockets) {
-    const std::int32_t wx0 = std::max(0, x0 - 1 - BlockReach);
-    const std::int32_t wy0 = std::max(0, y0 - 1 - BlockReach);
-    const std::int32_t wy1 = std::min(view.Side - 1, y1 + 1 + BlockReach);
+                   std::int32_t reach, const std::int32_t* sides, std::uint8_t* group, int arcs,
+                   WindowPockets& pockets) {
+    const std::int32_t wx0 = std::max(0, x0 - 1 - reach);
+    const std::int32_t wy0 = std::max(0, y0 - 1 - reach);
+    const std::int32_t wy1 = std::min(view.Side - 1, y1 + 1 + reach);
     const std::int32_t rows = wy1 - wy0 + 1;
-    const std::int32_t width = std::min(64, x1 + 2 + BlockReach - wx0);
+    const std::int32_t width = std::min(64, x1 + 2 + reach - wx0);
     // The window's first and last columns: a flood that reaches either, or
     // its first or last row, may go on beyond the window.
     const std::uint64_t edges = FirstCell | (FirstCell >> (width - 1));
@@ -801,35 +807,41 @@ bool KeepLabelsAfterBlockWalled(RegionLabels& labels, const AreaView& view, cons
     for (std::int32_t y = y0; y <= y1; ++y) SetSpan(&labels.Free[y * labels.WordsPerRow], x0, x1, false);
     if (UndoFreedCells(labels, walls, count) || arcs <= 1) return true;
     // NB: arcs that meet a little beyond the ring are joined by small
-    // floods in a window round it; the rest by the floods of the region.
-    if (x1 - x0 + 3 + 2 * BlockReach > 64)
-        return FollowSplit(labels, view, sides, groups, static_cast<std::size_t>(arcs), arcs);
-    WindowPockets pockets;
-    const int apart = JoinArcsNearby(view, x0, y0, x1, y1, sides, groups, arcs, pockets);
-    if (apart <= 1) return true;
-    // A pocket is a part cut off whole: it takes a region of its own from
-    // its window flood. When every group is one, the first keeps the region.
-    std::uint32_t pocketsApart = pockets.Closed;
-    if (pocketsApart == (1u << apart) - 1) pocketsApart &= pocketsApart - 1;
-    for (int g = 0; g < apart; ++g)
-        if ((pocketsApart >> g & 1) &&
-            !LabelPocket(labels, view, pockets.X0, pockets.Y0, pockets.Cells[g], pockets.Rows))
-            return false;
-    // The other groups, renumbered, flood as before.
-    int open = 0;
-    std::uint8_t number[MostSplitFloods] = {};
-    for (int g = 0; g < apart; ++g)
-        if (!(pocketsApart >> g & 1)) number[g] = static_cast<std::uint8_t>(open++);
-    if (open <= 1) return true;
-    std::size_t kept = 0;
-    for (int a = 0; a < arcs; ++a) {
-        if (pocketsApart >> groups[a] & 1) continue;
-        sides[2 * kept] = sides[2 * a];
-        sides[2 * kept + 1] = sides[2 * a + 1];
-        groups[kept] = number[groups[a]];
-        ++kept;
+    // floods in a window round it, then in a wider one; the rest by the
+    // floods of the region.
+    int apart = arcs;
+    const std::int32_t across = x1 - x0 + 3;
+    const std::int32_t wide = std::min(WideReach, (64 - across) / 2);
+    for (const std::int32_t reach : {BlockReach, wide}) {
+        if (across + 2 * reach > 64 || (reach == wide && wide <= BlockReach)) break;
+        WindowPockets pockets;
+        apart = JoinArcsNearby(view, x0, y0, x1, y1, reach, sides, groups, arcs, pockets);
+        if (apart <= 1) return true;
+        // A pocket is a part cut off whole: it takes a region of its own
+        // from its window flood. When every group is one, the first keeps
+        // the region.
+        std::uint32_t labelled = pockets.Closed;
+        if (labelled == (1u << apart) - 1) labelled &= labelled - 1;
+        for (int g = 0; g < apart; ++g)
+            if ((labelled >> g & 1) &&
+                !LabelPocket(labels, view, pockets.X0, pockets.Y0, pockets.Cells[g], pockets.Rows))
+                return false;
+        // One arc of each other group goes on: the window joined the rest.
+        std::uint32_t seen = labelled;
+        int kept = 0;
+        for (int a = 0; a < arcs; ++a) {
+            if (seen >> groups[a] & 1) continue;
+            seen |= 1u << groups[a];
+            sides[2 * kept] = sides[2 * a];
+            sides[2 * kept + 1] = sides[2 * a + 1];
+            ++kept;
+        }
+        arcs = kept;
+        apart = kept;
+        for (int a = 0; a < arcs; ++a) groups[a] = static_cast<std::uint8_t>(a);
+        if (apart <= 1) return true;
     }
-    return FollowSplit(labels, view, sides, groups, kept, open);
+    return FollowSplit(labels, view, sides, groups, static_cast<std::size_t>(arcs), apart);
 }
 
 bool KeepLabelsAfterBlockFreed(RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,

@@ -171,15 +171,17 @@ TEST(RegionSplit, ADoorShutAgain) {
     }
 }
 
-// A rectangle walled that closes pockets within the few cells its window
-// floods: each pocket takes a region of its own from that flood, and the
-// floods of the region run only for the parts that reach beyond the window.
+// A rectangle walled that closes pockets within the cells its windows
+// flood: each pocket takes a region of its own from that flood, sides that
+// meet round a loop in the window stay one region, and the floods of the
+// region run only for parts that reach beyond the wider window.
 // Placed at two columns: within one word of the labels, and across two.
 TEST(RegionSplit, PocketsClosedNearAWallNeedNoFloodOfTheRegion) {
     struct Case {
         std::vector<std::string> rows;
         std::int32_t x, y;  // the cell walled, in the picture
         bool floods;        // whether the region's floods must run
+        bool far;           // whether the first dead end goes on far to the right along row 2
         const char* why;
     };
     const std::vector<std::string> deadEnds = {
@@ -191,6 +193,13 @@ TEST(RegionSplit, PocketsClosedNearAWallNeedNoFloodOfTheRegion) {
     };
     std::vector<std::string> longDeadEnd = deadEnds;
     for (std::int32_t y = 2; y < 9; ++y) longDeadEnd[static_cast<std::size_t>(y)][12] = '.';
+    const std::vector<std::string> loop = {
+        "####################", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#...........#", "#......#.#########.#", "#......#.#########.#",
+        "#......#.#########.#", "#......#.#########.#", "#........#########.#", "#......#.#########.#",
+        "#......#.#########.#", "#......#.#########.#", "#......#.#########.#", "#......#...........#",
+        "#......#############", "####################",
+    };
     std::vector<std::string> closedCorridor = deadEnds;
     for (std::int32_t x = 7; x < 12; ++x) closedCorridor[12][static_cast<std::size_t>(x)] = '#';
     const std::vector<std::string> room = {
@@ -201,10 +210,12 @@ TEST(RegionSplit, PocketsClosedNearAWallNeedNoFloodOfTheRegion) {
         "#......#############", "####################",
     };
     const Case cases[] = {
-        {deadEnds, 12, 12, false, "two dead ends cut off a corridor: two pockets, each a region"},
-        {longDeadEnd, 12, 12, true, "a dead end too long for the window: one pocket, the rest flooded"},
-        {closedCorridor, 12, 12, false, "a closed corridor cut in two: every part a pocket, the first keeps"},
-        {room, 11, 12, false, "a room shut at its door: the row's run cut, the room's part a pocket"},
+        {deadEnds, 12, 12, false, false, "two dead ends cut off a corridor: two pockets, each a region"},
+        {longDeadEnd, 12, 12, false, false, "a dead end beyond the first window: a pocket of the wider one"},
+        {longDeadEnd, 12, 12, true, true, "a dead end beyond both windows: one pocket, the rest flooded"},
+        {closedCorridor, 12, 12, false, false, "a closed corridor cut in two: every part a pocket, the first keeps"},
+        {room, 11, 12, false, false, "a room shut at its door: the row's run cut, the room's part a pocket"},
+        {loop, 13, 5, false, false, "a loop cut: its sides meet round it within the wider window"},
     };
     for (const std::int32_t shift : {0, 52}) {
         for (const Case& c : cases) {
@@ -214,8 +225,13 @@ TEST(RegionSplit, PocketsClosedNearAWallNeedNoFloodOfTheRegion) {
                 row.resize(128, '#');
             }
             rows.resize(32, std::string(128, '#'));
-            // NB: the open block reaches the shifted picture by a corridor.
+            if (c.far)
+                for (std::int32_t x = 12; x < 60; ++x) rows[2][static_cast<std::size_t>(x + shift)] = '.';
+            // NB: the open block reaches the shifted picture by a corridor,
+            // and beyond every window by another.
             for (std::int32_t x = 1; x <= shift; ++x) rows[3][static_cast<std::size_t>(x)] = '.';
+            for (std::int32_t y = 17; y <= 20; ++y) rows[static_cast<std::size_t>(y)][1] = '.';
+            for (std::int32_t x = 1; x < 127; ++x) rows[20][static_cast<std::size_t>(x)] = '.';
             const std::string what = std::string(c.why) + ", shifted by " + std::to_string(shift);
             OwnedArea area(GridOfRows(rows));
             const AreaHandle handle = area.Handle();
