@@ -679,7 +679,7 @@ constexpr std::int32_t BlockReach = 4;
 // How far the second, wider window reaches where the first left groups
 // apart that may meet round a nearby wall: clutter's loops are mostly
 // smaller, and a window of one word a row stays cheap to flood.
-constexpr std::int32_t WideReach = 24;
+constexpr std::int32_t WideReach = 16;
 
 constexpr std::int32_t WindowRows = WidestJudgedBlock + 2 * WideReach + 4;
 
@@ -729,12 +729,23 @@ int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::
         std::fill(reached, reached + rows, 0);
         const std::int32_t seedRow = sides[2 * a + 1] - wy0;
         reached[seedRow] = RunsOfSeeds(FirstCell >> (sides[2 * a] - wx0), free[seedRow]);
+        // Joins the arcs of row r that the flood holds; true when that
+        // leaves one group, whose cells then need not be known.
+        const auto joinReached = [&](std::int32_t r) {
+            for (int b = a + 1; b < arcs; ++b)
+                if (group[b] == b && sides[2 * b + 1] - wy0 == r && (reached[r] & (FirstCell >> (sides[2 * b] - wx0)))) {
+                    group[b] = static_cast<std::uint8_t>(a);
+                    --left;
+                }
+            return left == 1;
+        };
         std::int32_t head = 0;
         std::int32_t tail = 0;
         queue[tail++] = seedRow;
+        bool one = joinReached(seedRow);
         // NB: a row is queued again whenever it gains cells; each time it
         // gains a run, so the queue stays within a few times the rows.
-        while (head < tail && tail + 2 <= static_cast<std::int32_t>(std::size(queue))) {
+        while (!one && head < tail && tail + 2 <= static_cast<std::int32_t>(std::size(queue))) {
             const std::int32_t r = queue[head++];
             for (const std::int32_t n : {r - 1, r + 1}) {
                 if (n < 0 || n >= rows) continue;
@@ -742,14 +753,12 @@ int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::
                 if (gained == 0) continue;
                 reached[n] |= RunsOfSeeds(gained, free[n]);
                 queue[tail++] = n;
+                one = one || joinReached(n);
             }
         }
-        for (int b = a + 1; b < arcs; ++b) {
-            if (group[b] != b) continue;
-            if (reached[sides[2 * b + 1] - wy0] & (FirstCell >> (sides[2 * b] - wx0))) {
-                group[b] = static_cast<std::uint8_t>(a);
-                --left;
-            }
+        if (one) {
+            std::fill(group, group + std::min(arcs, MostSplitFloods), 0);
+            return 1;
         }
         // NB: a flood cut short by its queue is not known whole.
         bool closed = head == tail && reached[0] == 0 && reached[rows - 1] == 0;
