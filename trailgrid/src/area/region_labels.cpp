@@ -697,8 +697,8 @@ struct WindowPockets {
 // Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i] = i) whose
 // floods meet within a window reach cells beyond the ring round the
 // rectangle [x0, x1] x [y0, y1] [x1 - x0 + 3 + 2 reach at most 64, reach at
-// most WideReach]: a row word a step, each flood's runs found by one carry and its
-// reach into the rows above and below by masking words. Renumbers the
+// most WideReach]: a row word a step, each flood's runs found by one carry
+// and its reach into the rows above and below by masking words. Renumbers the
 // groups from 0 and returns how many are left; a group whose flood ended
 // inside the window, touching none of its edges, is a pocket, noted with
 // its cells in pockets.
@@ -733,7 +733,8 @@ int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::
         // leaves one group, whose cells then need not be known.
         const auto joinReached = [&](std::int32_t r) {
             for (int b = a + 1; b < arcs; ++b)
-                if (group[b] == b && sides[2 * b + 1] - wy0 == r && (reached[r] & (FirstCell >> (sides[2 * b] - wx0)))) {
+                if (group[b] == b && sides[2 * b + 1] - wy0 == r &&
+                    (reached[r] & (FirstCell >> (sides[2 * b] - wx0)))) {
                     group[b] = static_cast<std::uint8_t>(a);
                     --left;
                 }

@@ -74,7 +74,8 @@ bool LabelAsNewSet(RegionLabels& labels, std::int32_t side, ForEachWord&& forEac
             // The rest of this run within the word: up to the next run's start.
             const std::uint64_t later = b == 63 ? 0 : AllOnes >> (b + 1);
             const std::uint64_t nextStarts = runStarts[i] & later;
-            const std::uint64_t run = (AllOnes >> b) & (nextStarts ? ~(AllOnes >> std::countl_zero(nextStarts)) : AllOnes);
+            const std::uint64_t run =
+                (AllOnes >> b) & (nextStarts ? ~(AllOnes >> std::countl_zero(nextStarts)) : AllOnes);
             inRuns &= ~run;
         }
         return true;
