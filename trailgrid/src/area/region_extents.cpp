@@ -88,6 +88,7 @@ const RegionExtents* FreshExtents(const RegionLabels& labels) {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    extents.Made.fetch_add(1, std::memory_order_relaxed);
     extents.MadeAfterRelabels.store(relabels, std::memory_order_relaxed);
     extents.MadeAt.store(at, std::memory_order_release);
     return &extents;

@@ -34,6 +34,8 @@ struct RegionExtents {
     // after the boxes, so that a reader that sees its own labels' sees them.
     std::atomic<std::uint64_t> MadeAt{Never};
     std::atomic<std::uint64_t> MadeAfterRelabels{Never};
+    // How many times the boxes were made, for the tests.
+    std::atomic<std::uint64_t> Made{0};
     // Per set of the labels; a region's box is at its root set.
     std::vector<RegionExtent> BySet;
 };
