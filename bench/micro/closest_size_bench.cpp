@@ -58,7 +58,7 @@ struct PartialQueries {
 };
 
 PartialQueries MakeQueries(std::int64_t which, std::int32_t size) {
-    PartialQueries out{MakeArea(which), {}, {}};
+    PartialQueries out{MakeArea(which), {}, {}, {}};
     const Grid cells = out.Area.Read();
     const Grid positions = AgentPositions(cells, size);
     std::vector<PathPoint> starts;
