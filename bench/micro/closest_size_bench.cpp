@@ -1,11 +1,13 @@
 // The closest reachable position for agents wider than one cell beside a
 // plain search of the same size from the same start to the position it
-// reached, on the same 512 x 512 areas and queries, and the scan for the
-// nearest positions alone. Run with --benchmark_enable_random_interleaving=true
+// reached, on the same 512 x 512 areas and queries (apart, and alternating
+// within one benchmark), the scan for the nearest positions alone, and the
+// making of the regions' boxes. Run with --benchmark_enable_random_interleaving=true
 // and repetitions, pinned to one core: the ratio of BM_Closest to
 // BM_PlainToReached per area and size is what counts.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -129,6 +131,44 @@ BENCHMARK(BM_PlainToReached)->Apply(Arguments)->Unit(benchmark::kMicrosecond);
 // as the search from several equally near positions runs.
 void BM_PlainFromReached(benchmark::State& state) { RunQueries(state, Kind::FromReached); }
 BENCHMARK(BM_PlainFromReached)->Apply(Arguments)->Unit(benchmark::kMicrosecond);
+
+// Both in one run, a pass over all the queries' closest answers, then one
+// over their plain searches, alternating: the counter "ratio" is the
+// closest passes' time over the plain passes', free of the load's drift
+// between two benchmarks.
+void BM_ClosestOverPlain(benchmark::State& state) {
+    const auto size = static_cast<std::int32_t>(state.range(1));
+    const PartialQueries queries = MakeQueries(state.range(0), size);
+    if (queries.Closest.empty()) {
+        state.SkipWithError("no partial answers for this size here");
+        return;
+    }
+    trailgrid::Searcher searcher(queries.Area.Handle());
+    trailgrid::SearchOptions closest;
+    closest.AgentSize = size;
+    closest.ClosestIfUnreachable = true;
+    trailgrid::SearchOptions plain;
+    plain.AgentSize = size;
+    PathList path;
+    using Clock = std::chrono::steady_clock;
+    const auto pass = [&](const std::vector<trailgrid::Query>& list, const trailgrid::SearchOptions& options) {
+        const Clock::time_point begin = Clock::now();
+        for (const trailgrid::Query& q : list) benchmark::DoNotOptimize(searcher.Find(q, options, &path));
+        return std::chrono::duration<double>(Clock::now() - begin).count();
+    };
+    pass(queries.Closest, closest);
+    pass(queries.ToReached, plain);
+    double closestTime = 0;
+    double plainTime = 0;
+    for (auto _ : state) {
+        closestTime += pass(queries.Closest, closest);
+        plainTime += pass(queries.ToReached, plain);
+    }
+    state.counters["ratio"] = closestTime / plainTime;
+    state.counters["closest_us"] = 1e6 * closestTime / static_cast<double>(state.iterations() * queries.Closest.size());
+    state.counters["plain_us"] = 1e6 * plainTime / static_cast<double>(state.iterations() * queries.Closest.size());
+}
+BENCHMARK(BM_ClosestOverPlain)->Apply(Arguments)->Unit(benchmark::kMicrosecond);
 
 // The scan for the nearest positions alone, on the size's fit map and labels.
 void BM_NearestScan(benchmark::State& state) {

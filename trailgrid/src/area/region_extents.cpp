@@ -69,17 +69,16 @@ void Make(const RegionLabels& labels, std::vector<RegionExtent>& bySet) {
 
 }  // namespace
 
-const RegionExtents* FreshExtents(const RegionLabels& labels) {
-    RegionExtents& extents = labels.Extents;
-    const std::uint64_t at = labels.FreshAt.load(std::memory_order_acquire);
-    const std::uint64_t relabels = labels.Relabels.load(std::memory_order_relaxed);
-    const auto current = [&] {
-        return extents.MadeAt.load(std::memory_order_acquire) == at &&
-               extents.MadeAfterRelabels.load(std::memory_order_relaxed) == relabels;
-    };
-    if (current()) return &extents;
-    const std::lock_guard<std::mutex> hold(extents.Making);
-    if (current()) return &extents;
+namespace {
+
+bool Describe(const RegionExtents& extents, std::uint64_t at, std::uint64_t relabels) {
+    return extents.MadeAt.load(std::memory_order_acquire) == at &&
+           extents.MadeAfterRelabels.load(std::memory_order_relaxed) == relabels;
+}
+
+// Makes the extents for the labels of at and relabels [Making held].
+const RegionExtents* MakeHeld(const RegionLabels& labels, RegionExtents& extents, std::uint64_t at,
+                              std::uint64_t relabels) {
     // NB: marked unmade first, so that boxes left half made by a failed
     // allocation are never read as those of any labels.
     extents.MadeAt.store(RegionExtents::Never, std::memory_order_relaxed);
@@ -92,4 +91,39 @@ const RegionExtents* FreshExtents(const RegionLabels& labels) {
     extents.MadeAfterRelabels.store(relabels, std::memory_order_relaxed);
     extents.MadeAt.store(at, std::memory_order_release);
     return &extents;
+}
+
+}  // namespace
+
+const RegionExtents* FreshExtents(const RegionLabels& labels) {
+    RegionExtents& extents = labels.Extents;
+    const std::uint64_t at = labels.FreshAt.load(std::memory_order_acquire);
+    const std::uint64_t relabels = labels.Relabels.load(std::memory_order_relaxed);
+    if (Describe(extents, at, relabels)) return &extents;
+    const std::lock_guard<std::mutex> hold(extents.Making);
+    if (Describe(extents, at, relabels)) return &extents;
+    return MakeHeld(labels, extents, at, relabels);
+}
+
+const RegionExtents* MadeExtents(const RegionLabels& labels) {
+    const RegionExtents& extents = labels.Extents;
+    const std::uint64_t at = labels.FreshAt.load(std::memory_order_acquire);
+    const std::uint64_t relabels = labels.Relabels.load(std::memory_order_relaxed);
+    return Describe(extents, at, relabels) ? &extents : nullptr;
+}
+
+const RegionExtents* ExtentsOnceAskedAgain(const RegionLabels& labels) {
+    RegionExtents& extents = labels.Extents;
+    const std::uint64_t at = labels.FreshAt.load(std::memory_order_acquire);
+    const std::uint64_t relabels = labels.Relabels.load(std::memory_order_relaxed);
+    if (Describe(extents, at, relabels)) return &extents;
+    const std::lock_guard<std::mutex> hold(extents.Making);
+    if (Describe(extents, at, relabels)) return &extents;
+    if (extents.AskedAt != at || extents.AskedAfterRelabels != relabels) {
+        extents.AskedAt = at;
+        extents.AskedAfterRelabels = relabels;
+        extents.Asked = 0;
+    }
+    if (++extents.Asked < 2) return nullptr;
+    return MakeHeld(labels, extents, at, relabels);
 }

@@ -272,34 +272,34 @@ std::vector<PathPoint> NearestCellsByRings(const RegionLabels& labels, const Are
 std::vector<PathPoint> NearestCells(const RegionLabels& labels, const AreaView& area, PathPoint start,
                                     std::int32_t goalX, std::int32_t goalY, std::int32_t agentSize) {
     const std::uint32_t region = RegionOfCell(labels, start.X, start.Y);
-    // NB: for a wider agent the goal is mostly a blocked position beside its
-    // own region or far from a small one, and its regions are few hundred
-    // rows of corridors: the region's box of rows and words is the cheapest
-    // scan, and the rings are left to one cell, whose nearest cell is mostly
-    // a few rings away and whose labels need no boxes made after each edit.
-    if (agentSize > 1)
-        if (const RegionExtents* extents = FreshExtents(labels)) {
-            Nearest nearest;
-            RowScan rows(labels, area, region, goalX, goalY, agentSize, nearest, &extents->BySet[region]);
-            rows.Scan();
-            return nearest.Sorted();
-        }
+    const auto byBox = [&](const RegionExtents& extents, Nearest& nearest) {
+        RowScan rows(labels, area, region, goalX, goalY, agentSize, nearest, &extents.BySet[region]);
+        rows.Scan();
+        return nearest.Sorted();
+    };
+    // NB: with the regions' boxes made, the rows of the start's region's box
+    // are the cheapest scan wherever its nearest cell lies: a word of a row
+    // costs about what one cell of a ring does.
+    if (const RegionExtents* extents = MadeExtents(labels)) {
+        Nearest nearest;
+        return byBox(*extents, nearest);
+    }
     RingScan scan(labels, area, region, goalX, goalY, agentSize);
     // NB: rings that find no cell of the region near the goal mostly mean a
     // small region far from it (an island, a closed room), whose rings
     // would cover the whole distance: a flood of it is cheaper, unless it
-    // turns out large.
+    // turns out large. The boxes cost a pass as long as rows of the whole
+    // area, so they are made only once a second such query comes before
+    // the labels change: a query after each edit does not pay for them.
     if (scan.ScanUpTo(SmallFloodRadius)) return scan.Found().Sorted();
     if (scan.Found().Cells.empty()) {
+        if (const RegionExtents* extents = ExtentsOnceAskedAgain(labels)) return byBox(*extents, scan.Found());
         if (std::optional<std::vector<PathPoint>> cells =
                 NearestCellsBySmallFlood(area, start.X, start.Y, goalX, goalY, SmallFloodCells))
             return std::move(*cells);
         // NB: a large region whose nearest cell lies past the rings so far:
-        // its rows by runs cost a region test per run, not per cell, and
-        // only the rows and words of its box are read.
-        const RegionExtents* extents = FreshExtents(labels);
-        RowScan rows(labels, area, region, goalX, goalY, agentSize, scan.Found(),
-                     extents ? &extents->BySet[region] : nullptr);
+        // its rows by runs cost a region test per run, not per cell.
+        RowScan rows(labels, area, region, goalX, goalY, agentSize, scan.Found());
         rows.Scan();
         return scan.Found().Sorted();
     }

@@ -167,4 +167,32 @@ TEST(RegionExtents, ManyThreadsAskingAtOnceMakeThemOnce) {
     }
 }
 
+// A caller that would use the boxes once after each change does not make
+// them; the second ask for the same labels does, and a change of the
+// labels starts the count again.
+TEST(RegionExtents, AreMadeAtTheSecondAskForTheSameLabels) {
+    const Grid cells = RandomWalls(64, 0.2, 5u);
+    const OwnedArea area(cells);
+    const RegionLabels* labels = FreshLabels(area.Handle());
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(MadeExtents(*labels), nullptr);
+    EXPECT_EQ(ExtentsOnceAskedAgain(*labels), nullptr);
+    EXPECT_EQ(MadeExtents(*labels), nullptr);
+    EXPECT_EQ(ExtentsOnceAskedAgain(*labels), &labels->Extents);
+    EXPECT_EQ(MadeExtents(*labels), &labels->Extents);
+    EXPECT_EQ(labels->Extents.Made.load(), 1u);
+    PathPoint free{1, 1};
+    while (cells.Wall(free.X, free.Y)) ++free.X;
+    AddWall(free.X, free.Y, area.Handle());
+    labels = FreshLabels(area.Handle());
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(MadeExtents(*labels), nullptr) << "the boxes of the labels before the edit";
+    EXPECT_EQ(ExtentsOnceAskedAgain(*labels), nullptr);
+    EXPECT_NE(ExtentsOnceAskedAgain(*labels), nullptr);
+    EXPECT_EQ(labels->Extents.Made.load(), 2u);
+    Grid edited = cells;
+    edited.Set(free.X, free.Y, true);
+    ExpectBoxes(edited, *labels, true, "after the edit:");
+}
+
 }  // namespace

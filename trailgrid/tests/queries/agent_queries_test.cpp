@@ -12,6 +12,7 @@
 
 #include "area/area.h"
 #include "area/fit_maps.h"
+#include "area/region_extents.h"
 #include "area/region_labels.h"
 #include "checks/agent_fit.h"
 #include "checks/grid.h"
@@ -471,6 +472,11 @@ struct Room {
 void ExpectClosestAsReference(const OwnedArea& area, const Grid& cells, std::int32_t size, PathPoint start,
                               PathPoint goal, const std::string& where) {
     const Grid positions = AgentPositions(cells, size);
+    // NB: the boxes made first, so that the answers come from the rows of the start's region's box.
+    FitMap* map = size == 1 ? nullptr : FitMapOf(area.Handle(), size);
+    const RegionLabels* labels = size == 1 ? FreshLabels(area.Handle()) : map ? FreshFitLabels(area.Handle(), *map) : nullptr;
+    ASSERT_NE(labels, nullptr) << where;
+    ASSERT_NE(FreshExtents(*labels), nullptr) << where;
     trailgrid::Searcher searcher(area.Handle());
     PathList path;
     for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
@@ -488,12 +494,8 @@ void ExpectClosestAsReference(const OwnedArea& area, const Grid& cells, std::int
             CheckedCost(positions, rule, PointsOf(path), start, nearest.Cell, false, answer.Length, here);
         EXPECT_TRUE(cost == nearest.Cost) << here;
     }
-    if (size == 1) return;
-    FitMap* map = FitMapOf(area.Handle(), size);
-    ASSERT_NE(map, nullptr) << where;
-    const RegionLabels* labels = FreshFitLabels(area.Handle(), *map);
-    ASSERT_NE(labels, nullptr) << where;
-    const AreaView view = ViewOf(*map, cells.Width, area.Handle()->BytesPerRow);
+    ASSERT_NE(MadeExtents(*labels), nullptr) << where;
+    const AreaView view = size == 1 ? ViewOf(area.Handle()) : ViewOf(*map, cells.Width, area.Handle()->BytesPerRow);
     const Points byRings =
         NearestCellsByRings(*labels, view, RegionOfCell(*labels, start.X, start.Y), goal.X, goal.Y, size);
     EXPECT_EQ(byRings, NearestCellsByFlood(view, start.X, start.Y, goal.X, goal.Y)) << where;
