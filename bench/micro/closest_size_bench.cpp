@@ -223,7 +223,7 @@ void BM_MakeExtents(benchmark::State& state) {
         labels->Extents.MadeAt.store(RegionExtents::Never);
         benchmark::DoNotOptimize(FreshExtents(*labels));
     }
-    state.counters["regions"] = static_cast<double>(labels->Parent.size());
+    state.counters["sets"] = static_cast<double>(labels->Parent.size());
 }
 BENCHMARK(BM_MakeExtents)
     ->Apply([](auto* b) {
