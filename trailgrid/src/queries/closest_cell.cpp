@@ -123,8 +123,8 @@ public:
         const std::int32_t nearX = std::clamp(goalX_, x0_, x1_);
         const std::int64_t first = goalY_ < y0_ ? y0_ - goalY_ : goalY_ > y1_ ? goalY_ - y1_ : 0;
         for (std::int64_t d = first;; ++d) {
-            if (!nearest_.Cells.empty() && OctileLess(nearest_.Distance, OctileBetween(nearX, goalY_ + d, goalX_, goalY_)))
-                return;
+            const OctileDistance row = OctileBetween(nearX, goalY_ + d, goalX_, goalY_);
+            if (!nearest_.Cells.empty() && OctileLess(nearest_.Distance, row)) return;
             if (goalY_ - d < y0_ && goalY_ + d > y1_) return;
             Row(goalY_ - d);
             if (d > 0) Row(goalY_ + d);

@@ -474,7 +474,8 @@ void ExpectClosestAsReference(const OwnedArea& area, const Grid& cells, std::int
     const Grid positions = AgentPositions(cells, size);
     // NB: the boxes made first, so that the answers come from the rows of the start's region's box.
     FitMap* map = size == 1 ? nullptr : FitMapOf(area.Handle(), size);
-    const RegionLabels* labels = size == 1 ? FreshLabels(area.Handle()) : map ? FreshFitLabels(area.Handle(), *map) : nullptr;
+    const RegionLabels* labels =
+        size == 1 ? FreshLabels(area.Handle()) : map ? FreshFitLabels(area.Handle(), *map) : nullptr;
     ASSERT_NE(labels, nullptr) << where;
     ASSERT_NE(FreshExtents(*labels), nullptr) << where;
     trailgrid::Searcher searcher(area.Handle());
@@ -516,7 +517,7 @@ TEST(AgentQueries, ClosestPositionsWhereTheRegionsBoxDecides) {
     const Case cases[] = {
         {{{5, 5, 40, 20}, {10, 40, 50, 41}}, 2, {12, 40}, {30, 10}, "a region one row of positions, the goal above"},
         {{{5, 5, 40, 20}, {10, 40, 50, 47}}, 8, {20, 40}, {60, 12}, "one row for the widest here, goal up and right"},
-        {{{5, 50, 40, 60}, {10, 20, 50, 21}}, 2, {49, 20}, {3, 55}, "a goal below the region's last row, past its first column"},
+        {{{5, 50, 40, 60}, {10, 20, 50, 21}}, 2, {49, 20}, {3, 55}, "a goal below the last row, left of the box"},
         {{{5, 5, 20, 15}, {30, 40, 60, 55}}, 3, {6, 6}, {45, 50}, "a goal beyond the last row and column"},
         {{{5, 30, 10, 40}, {30, 2, 40, 60}}, 2, {38, 3}, {7, 35}, "a goal left of the region's first column"},
         {{{1, 1, 10, 62}, {40, 10, 60, 50}}, 3, {2, 2}, {50, 30}, "a region on three sides of the border ring"},
