@@ -129,7 +129,8 @@ TEST(RegionExtents, HoldTheirRegionsAfterEveryFollowedEdit) {
 }
 
 // Many threads asking at once for the boxes of labels just changed: one
-// of them makes them, every one gets them.
+// of them makes them, every one gets them (but the first ask, when asked
+// as a closest query asks).
 TEST(RegionExtents, ManyThreadsAskingAtOnceMakeThemOnce) {
     const Grid cells = RandomWalls(256, 0.3, 9u);
     const OwnedArea area(cells);
@@ -146,22 +147,33 @@ TEST(RegionExtents, ManyThreadsAskingAtOnceMakeThemOnce) {
             std::latch ready(Threads);
             std::vector<const RegionExtents*> got(Threads, nullptr);
             std::vector<std::uint32_t> cellsOfFirst(Threads, 0);
+            // NB: odd rounds ask as a closest query does: the first ask gets none.
+            const bool once = round % 2 == 1;
             {
                 std::vector<std::jthread> threads;
                 for (int t = 0; t < Threads; ++t)
                     threads.emplace_back([&, t] {
                         ready.arrive_and_wait();
-                        got[static_cast<std::size_t>(t)] = FreshExtents(*labels);
+                        got[static_cast<std::size_t>(t)] =
+                            once ? ExtentsOnceAskedAgain(*labels) : FreshExtents(*labels);
                         if (got[static_cast<std::size_t>(t)])
                             cellsOfFirst[static_cast<std::size_t>(t)] =
                                 got[static_cast<std::size_t>(t)]->BySet[RegionOfCell(*labels, free.X, free.Y)].Cells;
                     });
             }
             EXPECT_EQ(labels->Extents.Made.load(), made + 1) << "size " << size << ", round " << round;
+            int none = 0;
+            std::uint32_t cellsSeen = 0;
             for (int t = 0; t < Threads; ++t) {
+                if (!got[static_cast<std::size_t>(t)]) {
+                    ++none;
+                    continue;
+                }
                 EXPECT_EQ(got[static_cast<std::size_t>(t)], &labels->Extents) << "thread " << t;
-                EXPECT_EQ(cellsOfFirst[static_cast<std::size_t>(t)], cellsOfFirst[0]) << "thread " << t;
+                if (cellsSeen == 0) cellsSeen = cellsOfFirst[static_cast<std::size_t>(t)];
+                EXPECT_EQ(cellsOfFirst[static_cast<std::size_t>(t)], cellsSeen) << "thread " << t;
             }
+            EXPECT_EQ(none, once ? 1 : 0) << "size " << size << ", round " << round;
             ExpectBoxes(AgentPositions(cells, size), *labels, true, "size " + std::to_string(size) + ":");
         }
     }
