@@ -118,7 +118,9 @@ template <bool HasCosts, class Cost>
 SpreadOutcome SpreadWith(const AreaView& area, const Cost* costs, std::int64_t scale, const StepTable& table,
                          std::int64_t pauseAfter, SpreadScratch& scratch) {
     SpreadProgress& progress = scratch.Progress;
-    const SpreadRequest& request = progress.Request;
+    // NB: a copy, so that the stores of flow bytes do not make the loop
+    // read it again.
+    const SpreadRequest request = progress.Request;
     SpreadOutcome outcome = progress.Outcome;
     const std::int64_t side = area.Side;
     WeightedCost* cost = scratch.Costs.data();
