@@ -139,8 +139,6 @@ std::string AnswerText(const SearchAnswer& a) {
            ", reached " + Cell(a.Reached) + ", index " + Text(a.Index);
 }
 
-Terrain TerrainOf(const ReferenceArea& model) { return Terrain{model.Cells(), model.Costs()}; }
-
 // What the weighted queries of an agent size move on: its positions and,
 // at each, the sum of the costs it covers; Scale (size^2) is what the sums
 // of a path are to its cost.
