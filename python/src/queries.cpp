@@ -98,7 +98,8 @@ slices; an edit of the area's walls or costs after begin ends it
             py::arg("start"), py::arg("goals"), py::kw_only(), py::arg("rule") = "corner",
             py::arg("every_cell") = false, py::arg("budget") = py::none(), py::arg("terrain") = py::none(),
             py::arg("agent_size") = 1,
-            "The path of least octile cost (with terrain 'jump_points' or 'astar': of least terrain cost) from start to the cheapest of goals (a (row, col) pair or an (N, 2) array); "
+            "The path of least octile cost (with terrain 'jump_points' or 'astar': of least terrain cost) from "
+            "start to the cheapest of goals (a (row, col) pair or an (N, 2) array); "
             "index: that goal's (of equally cheap goals any one, a goal given twice its first index). Goals on "
             "walls or where no path leads are left out: NO_PATH when none is left. agent_size k: as optimal's, the "
             "cells are the k x k agent's top-left positions; goals where it does not fit are left out.")
