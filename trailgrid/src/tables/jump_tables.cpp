@@ -36,7 +36,9 @@ JumpTables* MakeTables(TrailgridArea* area) {
 // The cells a repair may work out before a rebuild is the better buy: a
 // repaired cell costs about as much as two of a build, which works out every
 // free cell twice, once each sweep.
-std::int64_t RepairLimit(const RuleTable& table) { return std::max<std::int64_t>(table.FreeCells, 1024); }
+std::int64_t RepairLimit(const RuleTable& table) {
+    return static_cast<std::int64_t>(RepairShare * static_cast<double>(std::max<std::int64_t>(table.FreeCells, 1024)));
+}
 
 }  // namespace
 
@@ -80,6 +82,7 @@ const TableEntry* FreshJumpTable(TrailgridArea* area, CornerRule rule) {
 }
 
 double PayingDiagonalSteps = 1.75;
+double RepairShare = 1.0;
 
 const TableEntry* SearchTable(TrailgridArea* area, CornerRule rule) {
     const TableEntry* table = FreshJumpTable(area, rule);
@@ -117,6 +120,7 @@ void FollowRectEdit(TrailgridArea* area, std::int32_t x0, std::int32_t y0, std::
             }
             if (kept) ++table.Repairs;
             else ++table.LeftStale;
+            table.RepairedCells += static_cast<std::uint64_t>(work);
         }
         if (kept) table.FreshAt.store(edits, std::memory_order_release);
     }

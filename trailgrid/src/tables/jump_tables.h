@@ -115,6 +115,7 @@ struct RuleTable {
     std::atomic<std::uint64_t> Builds{0};
     std::uint64_t Repairs = 0;
     std::uint64_t LeftStale = 0;
+    std::uint64_t RepairedCells = 0;  // the cells the repairs worked out, summed
     double DiagonalSteps = 0;  // the mean steps of the diagonal entries at the last build
     std::int64_t FreeCells = 0;  // at the last build
     EntryBuffer Entries;
@@ -147,6 +148,12 @@ const TableEntry* FreshJumpTable(TrailgridArea* area, trailgrid::CornerRule rule
 // fewer steps than this on average, at its last build, is kept but not
 // searched by. The tests set it to 0 to search by every table.
 extern double PayingDiagonalSteps;
+
+// A repair gives up, leaving the table stale, once it has worked out more
+// cells than this share of the free cells at the last build (at least
+// 1024): a rebuild is then the cheaper. The tests set it low to make
+// repairs give up halfway.
+extern double RepairShare;
 
 // The fresh table of rule for the table search: FreshJumpTable's, or null
 // when it does not pay (then the search scans, with the same answers).

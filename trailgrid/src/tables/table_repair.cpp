@@ -39,6 +39,15 @@ std::int32_t WallAfter(const AreaView& area, std::int32_t y, std::int32_t x) {
     return b * 8 + std::countl_zero(byte);
 }
 
+// Four entries as they lie in a cell's memory, as one word.
+constexpr bool Little = std::endian::native == std::endian::little;
+constexpr std::uint64_t FirstEntry = Little ? 0xFFFF : std::uint64_t{0xFFFF} << 48;
+[[gnu::always_inline]] inline std::uint64_t FourEntries(std::uint16_t e0, std::uint16_t e1, std::uint16_t e2,
+                                                        std::uint16_t e3) {
+    return Little ? (std::uint64_t{e0} | std::uint64_t{e1} << 16 | std::uint64_t{e2} << 32 | std::uint64_t{e3} << 48)
+                  : (std::uint64_t{e3} | std::uint64_t{e2} << 16 | std::uint64_t{e1} << 32 | std::uint64_t{e0} << 48);
+}
+
 struct Range {
     std::int32_t Lo = INT32_MAX;
     std::int32_t Hi = INT32_MIN;
@@ -240,6 +249,18 @@ struct Repair {
             else
 #endif
                 Code::ColumnEntries(c, n, nn, s, bE, bW, bS, bA, bB, nS, nA, nB);
+            // NB: each cell's four entries of the sweep as one word, the
+            // row entry kept, so that a cell costs one load, one store and
+            // no branch but the wall's.
+            // NB: the table's rows lie a side of cells apart, each on its
+            // own pages, so that no hardware prefetch finds the next row:
+            // its window's cells are fetched ahead, while this row works.
+            const std::int32_t ahead = y - 4 * dy;
+            if (ahead >= 1 && ahead <= Side - 2)
+                for (std::int32_t x = std::max(s.Lo - 2, 0); x <= std::min(s.Hi + 2, Side - 1); x += 4)
+                    __builtin_prefetch(Cell(x, ahead), 1);
+            const std::uint16_t* e1 = dy > 0 ? nA : nB;
+            const std::uint16_t* e3 = dy > 0 ? nB : nA;
             changed = Range{};
             for (std::int32_t x = s.Lo; x <= s.Hi; ++x) {
                 if (c[x]) {
@@ -249,13 +270,13 @@ struct Repair {
                 TableEntry* cell = Cell(x, y);
                 nE[x] = cell[0];
                 nW[x] = cell[4];
-                TableEntry* four = cell + half;
-                if (four[aheadAt] != nA[x] || four[2] != nS[x] || four[behindAt] != nB[x]) {
-                    four[aheadAt] = nA[x];
-                    four[2] = nS[x];
-                    four[behindAt] = nB[x];
-                    changed.Add(x, x);
-                }
+                std::uint64_t was;
+                std::memcpy(&was, cell + half, sizeof was);
+                const std::uint64_t word = FourEntries(0, e1[x], nS[x], e3[x]) | (was & FirstEntry);
+                std::memcpy(cell + half, &word, sizeof word);
+                const bool differs = word != was;
+                changed.Hi = differs ? x : changed.Hi;
+                changed.Lo = differs && changed.Lo == INT32_MAX ? x : changed.Lo;
             }
             Work += s.Hi - s.Lo + 1;
             if (Work > Limit) return false;
