@@ -145,8 +145,10 @@ struct Repair {
     bool RowEntries() {
         const std::int32_t first = std::max(1, Rect.Y0 - 1), last = std::min(Side - 2, Rect.Y1);
         for (std::int32_t y = first; y <= last; ++y) {
-            const std::int32_t before = WallBefore(Area, y, std::max(Rect.X0 - 2, 0));
-            const std::int32_t after = WallAfter(Area, y, std::min(Rect.X1 + 1, Side - 1));
+            // NB: a wall stops a row jump whatever its neighbours, so the
+            // walls nearest to the rectangle outside it bound the run.
+            const std::int32_t before = WallBefore(Area, y, Rect.X0 - 1);
+            const std::int32_t after = WallAfter(Area, y, Rect.X1);
             const Span s{before + 1, after - 1};
             if (s.Lo > s.Hi) continue;
             const std::int32_t from = s.Lo - 2, to = s.Hi + Block + 2;
