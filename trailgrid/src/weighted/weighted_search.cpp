@@ -509,14 +509,19 @@ struct Search {
     // loads of the steps ahead are started early.
     [[gnu::always_inline]] void Prefetch(std::int32_t x, std::int32_t y) const {
         if (!InArea(x, y, Area.Side)) return;
+        PrefetchCell(x, y);
+        const std::int64_t row = static_cast<std::int64_t>(y) * Area.Side;
+        if (Terrain.Costs) __builtin_prefetch(Terrain.Costs + row + x);
+        __builtin_prefetch(Area.RowBitmap + static_cast<std::int64_t>(y) * Area.BytesPerRow + (x >> 3));
+    }
+
+    // The same for the cache cell of (x, y) [inside the area] alone.
+    [[gnu::always_inline]] void PrefetchCell(std::int32_t x, std::int32_t y) const {
         const MoveCache& cache = Context.Moves;
         const MovePage* page =
             cache.Pages[static_cast<std::size_t>(y >> 6) * static_cast<std::size_t>(cache.PagesPerRow) +
                         static_cast<std::size_t>(x >> 6)].get();
         if (page) __builtin_prefetch(&page->Cells[CellOnPage(x, y)], 1);
-        const std::int64_t row = static_cast<std::int64_t>(y) * Area.Side;
-        if (Terrain.Costs) __builtin_prefetch(Terrain.Costs + row + x);
-        __builtin_prefetch(Area.RowBitmap + static_cast<std::int64_t>(y) * Area.BytesPerRow + (x >> 3));
     }
 
     // The diagonal jump from record `from` at (x, y) with cost g in
@@ -561,10 +566,17 @@ struct Search {
                 if ((moves & (1u << part)) == 0) continue;
                 std::int32_t jx = x, jy = y;
                 WeightedCost jg = g;
-                if (JumpStraight(cell, jx, jy, part, jg) &&
-                    Brings(jx, jy, jg, static_cast<std::uint16_t>(1u << part)))
-                    found[count++] = Found{part, jx, jy, jg};
+                if (!JumpStraight(cell, jx, jy, part, jg)) continue;
+                // NB: both jump points' records are asked for before either
+                // is read, so that their misses overlap.
+                PrefetchCell(jx, jy);
+                found[count++] = Found{part, jx, jy, jg};
             }
+            int kept = 0;
+            for (int i = 0; i < count; ++i)
+                if (Brings(found[i].X, found[i].Y, found[i].G, static_cast<std::uint16_t>(1u << found[i].Part)))
+                    found[kept++] = found[i];
+            count = kept;
             if (count > 0) {
                 const std::optional<std::uint32_t> here = Reach(from, x, y, g, arrival);
                 if (!here) return;

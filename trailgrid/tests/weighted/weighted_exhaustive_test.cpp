@@ -133,13 +133,13 @@ TEST(WeightedExhaustive, EverySmallGridOfAClass) {
     // NB: a wall keeps the low cost and the ring the hidden one; every
     // grid differs from the one before in a few cells, so one area and
     // one kept Searcher (its move cache renewed by each edit) serve all.
-    // Sample 0 checks every grid of the class; Sanitized halves the rest.
+    // Sample 0 checks every grid of the class.
     const GridClass classes[] = {
-        {3, 3, 1, 2, true, Sanitized ? 1500 : 0, "every 3 x 3 of walls and costs 1, 2"},
-        {3, 3, 1, 3, true, Sanitized ? 1500 : 0, "every 3 x 3 of walls and costs 1, 3"},
-        {4, 3, 1, 2, false, Sanitized ? 300 : 0, "every 4 x 3 of costs 1, 2"},
-        {4, 4, 1, 2, true, Sanitized ? 250 : 3000, "4 x 4 of walls and costs 1, 2, sampled"},
-        {5, 4, 1, 3, true, Sanitized ? 150 : 2000, "5 x 4 of walls and costs 1, 3, sampled"},
+        {3, 3, 1, 2, true, Sanitized ? 3000 : 0, "every 3 x 3 of walls and costs 1, 2"},
+        {3, 3, 1, 3, true, Sanitized ? 3000 : 0, "every 3 x 3 of walls and costs 1, 3"},
+        {4, 3, 1, 2, false, Sanitized ? 600 : 0, "every 4 x 3 of costs 1, 2"},
+        {4, 4, 1, 2, true, Sanitized ? 500 : 3000, "4 x 4 of walls and costs 1, 2, sampled"},
+        {5, 4, 1, 3, true, Sanitized ? 300 : 2000, "5 x 4 of walls and costs 1, 3, sampled"},
     };
     // TRAILGRID_EVERY_GRID=1 checks larger classes whole (about a minute in
     // a Release build).
