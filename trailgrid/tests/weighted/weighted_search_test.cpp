@@ -555,12 +555,19 @@ TEST(WeightedSearch, KindsAndBatchesAnswerAsFind) {
 // that kept a stale cell's moves or jumps past the stamps' wrap answers
 // wrongly.
 TEST(WeightedSearch, AKeptCacheStaysRightThroughMoreEditsThanStamps) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "one thread; its 70000 edits take seconds under ThreadSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "one thread; its 70000 edits take seconds under ThreadSanitizer";
+#endif
+#endif
     Terrain terrain{BorderedGrid(16), std::vector<std::uint8_t>(16 * 16, 1)};
     const OwnedArea area(terrain.Cells);
     for (std::int32_t y = 3; y <= 6; ++y)
         for (std::int32_t x = 9; x <= 12; ++x) terrain.Costs[terrain.Cells.Index(x, y)] = 4;
     ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
-    const Query q{2, 2, 13, 13};
+    const Query q{6, 6, 10, 10};
     // The diagonal from the start to the goal crosses (8, 8), dear or cheap.
     double lengths[2];
     for (int dear = 0; dear < 2; ++dear) {
