@@ -676,36 +676,77 @@ inline std::uint64_t RunsOfSeeds(std::uint64_t seeds, std::uint64_t free) {
 // Cells beyond the ring that the floods below look through.
 constexpr std::int32_t BlockReach = 4;
 
-// Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i]) whose
-// floods meet within a window BlockReach cells beyond the ring round the
-// rectangle [x0, x1] x [y0, y1] [at most WidestJudgedBlock - 2 * BlockReach
-// wide]: a row word a step, each flood's runs found by one carry and its
-// reach into the rows above and below by masking words. Renumbers the
-// groups from 0 and returns how many are left.
+// How far the second, wider window reaches where the first left groups
+// apart that may meet round a nearby wall: clutter's loops are mostly
+// smaller, and a window of one word a row stays cheap to flood.
+constexpr std::int32_t WideReach = 16;
+
+constexpr std::int32_t WindowRows = WidestJudgedBlock + 2 * WideReach + 4;
+
+// The groups of arcs whose floods closed within the window: the cells of
+// each such pocket, row by row from (X0, Y0), the window's first cell in
+// bit 63.
+struct WindowPockets {
+    std::int32_t X0 = 0;
+    std::int32_t Y0 = 0;
+    std::int32_t Rows = 0;
+    std::uint32_t Closed = 0;  // bit g for group g
+    std::uint64_t Cells[MostSplitFloods][WindowRows];
+};
+
+// Joins the groups of arcs (sides[2 i], sides[2 i + 1], group[i] = i) whose
+// floods meet within a window reach cells beyond the ring round the
+// rectangle [x0, x1] x [y0, y1] [x1 - x0 + 3 + 2 reach at most 64, reach at
+// most WideReach]: a row word a step, each flood's runs found by one carry
+// and its reach into the rows above and below by masking words. Renumbers the
+// groups from 0 and returns how many are left; a group whose flood ended
+// inside the window, touching none of its edges, is a pocket, noted with
+// its cells in pockets.
 int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                   const std::int32_t* sides, std::uint8_t* group, int arcs) {
-    const std::int32_t wx0 = std::max(0, x0 - 1 - BlockReach);
-    const std::int32_t wy0 = std::max(0, y0 - 1 - BlockReach);
-    const std::int32_t wy1 = std::min(view.Side - 1, y1 + 1 + BlockReach);
+                   std::int32_t reach, const std::int32_t* sides, std::uint8_t* group, int arcs,
+                   WindowPockets& pockets) {
+    const std::int32_t wx0 = std::max(0, x0 - 1 - reach);
+    const std::int32_t wy0 = std::max(0, y0 - 1 - reach);
+    const std::int32_t wy1 = std::min(view.Side - 1, y1 + 1 + reach);
     const std::int32_t rows = wy1 - wy0 + 1;
-    std::uint64_t free[WidestJudgedBlock + 2 * BlockReach + 4];
+    const std::int32_t width = std::min(64, x1 + 2 + reach - wx0);
+    // The window's first and last columns: a flood that reaches either, or
+    // its first or last row, may go on beyond the window.
+    const std::uint64_t edges = FirstCell | (FirstCell >> (width - 1));
+    pockets.X0 = wx0;
+    pockets.Y0 = wy0;
+    pockets.Rows = rows;
+    pockets.Closed = 0;
+    std::uint64_t free[WindowRows];
     for (std::int32_t r = 0; r < rows; ++r)
-        free[r] = ~CellsFrom(view.RowBitmap + (wy0 + r) * view.BytesPerRow, view.Side, wx0) &
-                  Leading(std::min(64, x1 + 2 + BlockReach - wx0));
-    std::uint64_t reached[WidestJudgedBlock + 2 * BlockReach + 4];
-    std::int32_t queue[4 * (WidestJudgedBlock + 2 * BlockReach + 4)];
+        free[r] = ~CellsFrom(view.RowBitmap + (wy0 + r) * view.BytesPerRow, view.Side, wx0) & Leading(width);
+    std::uint64_t reached[WindowRows];
+    std::int32_t queue[4 * WindowRows];
+    std::uint32_t closedArcs = 0;
     int left = arcs;
     for (int a = 0; a < arcs && left > 1; ++a) {
         if (group[a] != a) continue;
         std::fill(reached, reached + rows, 0);
         const std::int32_t seedRow = sides[2 * a + 1] - wy0;
         reached[seedRow] = RunsOfSeeds(FirstCell >> (sides[2 * a] - wx0), free[seedRow]);
+        // Joins the arcs of row r that the flood holds; true when that
+        // leaves one group, whose cells then need not be known.
+        const auto joinReached = [&](std::int32_t r) {
+            for (int b = a + 1; b < arcs; ++b)
+                if (group[b] == b && sides[2 * b + 1] - wy0 == r &&
+                    (reached[r] & (FirstCell >> (sides[2 * b] - wx0)))) {
+                    group[b] = static_cast<std::uint8_t>(a);
+                    --left;
+                }
+            return left == 1;
+        };
         std::int32_t head = 0;
         std::int32_t tail = 0;
         queue[tail++] = seedRow;
+        bool one = joinReached(seedRow);
         // NB: a row is queued again whenever it gains cells; each time it
         // gains a run, so the queue stays within a few times the rows.
-        while (head < tail && tail + 2 <= static_cast<std::int32_t>(std::size(queue))) {
+        while (!one && head < tail && tail + 2 <= static_cast<std::int32_t>(std::size(queue))) {
             const std::int32_t r = queue[head++];
             for (const std::int32_t n : {r - 1, r + 1}) {
                 if (n < 0 || n >= rows) continue;
@@ -713,21 +754,35 @@ int JoinArcsNearby(const AreaView& view, std::int32_t x0, std::int32_t y0, std::
                 if (gained == 0) continue;
                 reached[n] |= RunsOfSeeds(gained, free[n]);
                 queue[tail++] = n;
+                one = one || joinReached(n);
             }
         }
-        for (int b = a + 1; b < arcs; ++b) {
-            if (group[b] != b) continue;
-            if (reached[sides[2 * b + 1] - wy0] & (FirstCell >> (sides[2 * b] - wx0))) {
-                group[b] = static_cast<std::uint8_t>(a);
-                --left;
-            }
+        if (one) {
+            std::fill(group, group + std::min(arcs, MostSplitFloods), 0);
+            return 1;
+        }
+        // NB: a flood cut short by its queue is not known whole.
+        bool closed = head == tail && reached[0] == 0 && reached[rows - 1] == 0;
+        for (std::int32_t r = 0; r < rows && closed; ++r) closed = (reached[r] & edges) == 0;
+        if (closed && a < MostSplitFloods) {
+            closedArcs |= 1u << a;
+            std::copy(reached, reached + rows, pockets.Cells[a]);
         }
     }
     // Groups renumbered from 0 in order of their first arc.
     std::uint8_t number[MostSplitFloods] = {};
     int found = 0;
     for (int a = 0; a < std::min(arcs, MostSplitFloods); ++a) {
-        if (group[a] == a) number[a] = static_cast<std::uint8_t>(found++);
+        if (group[a] == a) {
+            number[a] = static_cast<std::uint8_t>(found);
+            // NB: group numbers never exceed the arc's, so a pocket's cells
+            // move down to its group's row of Cells, never over a later one.
+            if (closedArcs >> a & 1) {
+                pockets.Closed |= 1u << found;
+                if (found != a) std::copy(pockets.Cells[a], pockets.Cells[a] + rows, pockets.Cells[found]);
+            }
+            ++found;
+        }
         group[a] = number[group[a]];
     }
     return found;
@@ -762,9 +817,40 @@ bool KeepLabelsAfterBlockWalled(RegionLabels& labels, const AreaView& view, cons
     for (std::int32_t y = y0; y <= y1; ++y) SetSpan(&labels.Free[y * labels.WordsPerRow], x0, x1, false);
     if (UndoFreedCells(labels, walls, count) || arcs <= 1) return true;
     // NB: arcs that meet a little beyond the ring are joined by small
-    // floods in a window round it; the rest by the floods of the region.
-    const int apart = x1 - x0 + 3 + 2 * BlockReach <= 64 ? JoinArcsNearby(view, x0, y0, x1, y1, sides, groups, arcs)
-                                                         : arcs;
+    // floods in a window round it, then in a wider one; the rest by the
+    // floods of the region.
+    int apart = arcs;
+    const std::int32_t across = x1 - x0 + 3;
+    const std::int32_t wide = std::min(WideReach, (64 - across) / 2);
+    for (const std::int32_t reach : {BlockReach, wide}) {
+        if (across + 2 * reach > 64 || (reach == wide && wide <= BlockReach)) break;
+        WindowPockets pockets;
+        apart = JoinArcsNearby(view, x0, y0, x1, y1, reach, sides, groups, arcs, pockets);
+        if (apart <= 1) return true;
+        // A pocket is a part cut off whole: it takes a region of its own
+        // from its window flood. When every group is one, the first keeps
+        // the region.
+        std::uint32_t labelled = pockets.Closed;
+        if (labelled == (1u << apart) - 1) labelled &= labelled - 1;
+        for (int g = 0; g < apart; ++g)
+            if ((labelled >> g & 1) &&
+                !LabelPocket(labels, view, pockets.X0, pockets.Y0, pockets.Cells[g], pockets.Rows))
+                return false;
+        // One arc of each other group goes on: the window joined the rest.
+        std::uint32_t seen = labelled;
+        int kept = 0;
+        for (int a = 0; a < arcs; ++a) {
+            if (seen >> groups[a] & 1) continue;
+            seen |= 1u << groups[a];
+            sides[2 * kept] = sides[2 * a];
+            sides[2 * kept + 1] = sides[2 * a + 1];
+            ++kept;
+        }
+        arcs = kept;
+        apart = kept;
+        for (int a = 0; a < arcs; ++a) groups[a] = static_cast<std::uint8_t>(a);
+        if (apart <= 1) return true;
+    }
     return FollowSplit(labels, view, sides, groups, static_cast<std::size_t>(arcs), apart);
 }
 

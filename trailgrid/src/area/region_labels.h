@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "area/area_view.h"
+#include "area/region_extents.h"
 
 struct TrailgridArea;
 
@@ -76,6 +77,10 @@ struct RegionLabels {
     std::vector<std::uint32_t> FloodSlots;
     std::vector<FloodWord> FloodWords;
     std::vector<std::uint32_t> FloodQueues[MostSplitFloods];
+
+    // Each region's box of rows and columns, made from the labels when a
+    // query asks (region_extents.h) and made again after any change of them.
+    mutable RegionExtents Extents;
 };
 
 // The largest side that gets labels (about 1/3 byte per cell and 4 bytes

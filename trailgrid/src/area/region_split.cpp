@@ -33,6 +33,111 @@ inline std::uint64_t SpreadAlongRow(std::uint64_t seeds, std::uint64_t free) {
     return right | left;
 }
 
+// The cells of a part cut off take a new set: its freed cells one by one; a
+// run wholly inside it as a run; the part's cells of a run that reaches
+// beyond it (one the new wall or an earlier one cut) become freed cells of
+// that set. forEachWord(visit) calls visit(word index, the part's cells
+// there) for every word that holds some, until visit returns false;
+// cellsAt(word index) is the part's cells of any word.
+template <typename ForEachWord, typename CellsAt>
+bool LabelAsNewSet(RegionLabels& labels, std::int32_t side, ForEachWord&& forEachWord, CellsAt&& cellsAt) {
+    const std::int64_t words = labels.WordsPerRow;
+    const std::uint32_t set = static_cast<std::uint32_t>(labels.Parent.size());
+    if (set == NoSet) return false;
+    try {
+        labels.Parent.push_back(set);
+        labels.Rank.push_back(0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const std::uint32_t* runsBefore = labels.RunsBefore.data();
+    const std::uint64_t* runStarts = labels.RunStarts.data();
+    // A cell of each run the part holds, found before any run is changed.
+    std::vector<std::pair<std::uint32_t, std::int64_t>> runs;  // run, and (word index << 6 | bit) of a cell
+    const bool found = forEachWord([&](std::int64_t i, std::uint64_t cells) {
+        if (cells == 0) return true;
+        const auto y = static_cast<std::int32_t>(i / words);
+        const auto x0 = static_cast<std::int32_t>(64 * (i % words));
+        for (std::uint64_t freed = cells & ~labels.Free[static_cast<std::size_t>(i)]; freed; freed &= freed - 1) {
+            const auto cell = labels.Freed.find(CellKey(labels, x0 + 63 - std::countr_zero(freed), y));
+            if (cell == labels.Freed.end()) return false;
+            cell->second = set;
+        }
+        std::uint64_t inRuns = cells & labels.Free[static_cast<std::size_t>(i)];
+        while (inRuns) {
+            const int b = std::countl_zero(inRuns);
+            try {
+                runs.emplace_back(RunOf(runsBefore, runStarts, i, b), i << 6 | b);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            // The rest of this run within the word: up to the next run's start.
+            const std::uint64_t later = b == 63 ? 0 : AllOnes >> (b + 1);
+            const std::uint64_t nextStarts = runStarts[i] & later;
+            const std::uint64_t run =
+                (AllOnes >> b) & (nextStarts ? ~(AllOnes >> std::countl_zero(nextStarts)) : AllOnes);
+            inRuns &= ~run;
+        }
+        return true;
+    });
+    if (!found) return false;
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               runs.end());
+
+    // Calls visit(word index, cells of the run there) along the run of a cell.
+    const auto alongRun = [&](std::int64_t cell, auto&& visit) {
+        std::int64_t i = cell >> 6;
+        const int b = static_cast<int>(cell & 63);
+        // NB: every row starts with a wall of the border, so the run's first
+        // cell lies in this row, at or before the cell.
+        std::uint64_t before = runStarts[i] & ~(b == 63 ? 0 : AllOnes >> (b + 1));
+        while (before == 0) before = runStarts[--i];
+        const int first = 63 - std::countr_zero(before);
+        // Cells after the first in its word; in the words after, every cell.
+        std::uint64_t run = AllOnes >> first;
+        std::uint64_t after = first == 63 ? 0 : AllOnes >> (first + 1);
+        const std::int64_t rowEnd = (i / words + 1) * words;
+        for (; i < rowEnd; ++i, run = AllOnes, after = AllOnes) {
+            const std::uint64_t nextStarts = runStarts[i] & after;
+            if (nextStarts) run &= ~(AllOnes >> std::countl_zero(nextStarts));
+            if (run && !visit(i, run)) return false;
+            if (nextStarts) break;
+        }
+        return true;
+    };
+    const std::size_t freedKept = FreedCellsKept(side);
+    for (const auto& [run, cell] : runs) {
+        const bool whole = alongRun(cell, [&](std::int64_t i, std::uint64_t span) {
+            const std::uint64_t free = labels.Free[static_cast<std::size_t>(i)] & span;
+            return (free & ~cellsAt(i)) == 0;
+        });
+        if (whole) {
+            labels.RunSets[run] = set;
+            continue;
+        }
+        const bool moved = alongRun(cell, [&](std::int64_t i, std::uint64_t span) {
+            std::uint64_t& free = labels.Free[static_cast<std::size_t>(i)];
+            const auto y = static_cast<std::int32_t>(i / words);
+            const auto x0 = static_cast<std::int32_t>(64 * (i % words));
+            for (std::uint64_t cells = free & span & cellsAt(i); cells; cells &= cells - 1) {
+                if (labels.Freed.size() >= freedKept) return false;
+                const int b = 63 - std::countr_zero(cells);
+                try {
+                    labels.Freed[CellKey(labels, x0 + b, y)] = set;
+                } catch (const std::bad_alloc&) {
+                    return false;
+                }
+                free &= ~(FirstCell >> b);
+            }
+            return true;
+        });
+        if (!moved) return false;
+    }
+    return true;
+}
+
 // The floods of one check, on the labels' scratch.
 class Floods {
 public:
@@ -206,104 +311,15 @@ bool Floods::LabelPartsCutOff() {
     return true;
 }
 
-// The part's cells take a new set: its freed cells one by one; a run wholly
-// inside it as a run; the part's cells of a run that reaches beyond it (one
-// the new wall or an earlier one cut) become freed cells of that set.
 bool Floods::LabelPart(int g) {
-    RegionLabels& labels = labels_;
-    const std::uint32_t set = static_cast<std::uint32_t>(labels.Parent.size());
-    if (set == NoSet) return false;
-    try {
-        labels.Parent.push_back(set);
-        labels.Rank.push_back(0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    const std::uint32_t* runsBefore = labels.RunsBefore.data();
-    const std::uint64_t* runStarts = labels.RunStarts.data();
-    // A cell of each run the part holds, found before any run is changed.
-    std::vector<std::pair<std::uint32_t, std::int64_t>> runs;  // run, and (word index << 6 | bit) of a cell
-    for (const FloodWord& word : labels.FloodWords) {
-        const std::uint64_t cells = CellsOfGroup(word, g);
-        if (cells == 0) continue;
-        const std::int64_t i = word.Index;
-        const auto y = static_cast<std::int32_t>(i / words_);
-        const auto x0 = static_cast<std::int32_t>(64 * (i % words_));
-        for (std::uint64_t freed = cells & ~labels.Free[static_cast<std::size_t>(i)]; freed; freed &= freed - 1) {
-            const auto found = labels.Freed.find(CellKey(labels, x0 + 63 - std::countr_zero(freed), y));
-            if (found == labels.Freed.end()) return false;
-            found->second = set;
-        }
-        std::uint64_t inRuns = cells & labels.Free[static_cast<std::size_t>(i)];
-        while (inRuns) {
-            const int b = std::countl_zero(inRuns);
-            try {
-                runs.emplace_back(RunOf(runsBefore, runStarts, i, b), i << 6 | b);
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-            // The rest of this run within the word: up to the next run's start.
-            const std::uint64_t later = b == 63 ? 0 : AllOnes >> (b + 1);
-            const std::uint64_t nextStarts = runStarts[i] & later;
-            const std::uint64_t run = (AllOnes >> b) & (nextStarts ? ~(AllOnes >> std::countl_zero(nextStarts)) : AllOnes);
-            inRuns &= ~run;
-        }
-    }
-    std::sort(runs.begin(), runs.end());
-    runs.erase(std::unique(runs.begin(), runs.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; }),
-               runs.end());
-
-    // Calls visit(word index, cells of the run there) along the run of a cell.
-    const auto alongRun = [&](std::int64_t cell, auto&& visit) {
-        std::int64_t i = cell >> 6;
-        const int b = static_cast<int>(cell & 63);
-        // NB: every row starts with a wall of the border, so the run's first
-        // cell lies in this row, at or before the cell.
-        std::uint64_t before = runStarts[i] & ~(b == 63 ? 0 : AllOnes >> (b + 1));
-        while (before == 0) before = runStarts[--i];
-        const int first = 63 - std::countr_zero(before);
-        // Cells after the first in its word; in the words after, every cell.
-        std::uint64_t run = AllOnes >> first;
-        std::uint64_t after = first == 63 ? 0 : AllOnes >> (first + 1);
-        const std::int64_t rowEnd = (i / words_ + 1) * words_;
-        for (; i < rowEnd; ++i, run = AllOnes, after = AllOnes) {
-            const std::uint64_t nextStarts = runStarts[i] & after;
-            if (nextStarts) run &= ~(AllOnes >> std::countl_zero(nextStarts));
-            if (run && !visit(i, run)) return false;
-            if (nextStarts) break;
-        }
-        return true;
-    };
-    const std::size_t freedKept = FreedCellsKept(view_.Side);
-    for (const auto& [run, cell] : runs) {
-        const bool whole = alongRun(cell, [&](std::int64_t i, std::uint64_t span) {
-            const std::uint64_t free = labels.Free[static_cast<std::size_t>(i)] & span;
-            return (free & ~CellsOfGroupAt(i, g)) == 0;
-        });
-        if (whole) {
-            labels.RunSets[run] = set;
-            continue;
-        }
-        const bool moved = alongRun(cell, [&](std::int64_t i, std::uint64_t span) {
-            std::uint64_t& free = labels.Free[static_cast<std::size_t>(i)];
-            const auto y = static_cast<std::int32_t>(i / words_);
-            const auto x0 = static_cast<std::int32_t>(64 * (i % words_));
-            for (std::uint64_t cells = free & span & CellsOfGroupAt(i, g); cells; cells &= cells - 1) {
-                if (labels.Freed.size() >= freedKept) return false;
-                const int b = 63 - std::countr_zero(cells);
-                try {
-                    labels.Freed[CellKey(labels, x0 + b, y)] = set;
-                } catch (const std::bad_alloc&) {
-                    return false;
-                }
-                free &= ~(FirstCell >> b);
-            }
+    return LabelAsNewSet(
+        labels_, view_.Side,
+        [&](auto&& visit) {
+            for (const FloodWord& word : labels_.FloodWords)
+                if (!visit(word.Index, CellsOfGroup(word, g))) return false;
             return true;
-        });
-        if (!moved) return false;
-    }
-    return true;
+        },
+        [&](std::int64_t i) { return CellsOfGroupAt(i, g); });
 }
 
 }  // namespace
@@ -325,4 +341,34 @@ bool FollowSplit(RegionLabels& labels, const AreaView& view, const std::int32_t*
     for (std::size_t i = 0; i < count; ++i)
         if (!floods.Seed(groups[i], sides[2 * i], sides[2 * i + 1])) return false;
     return floods.Run(SplitFloodSteps(labels)) && floods.LabelPartsCutOff();
+}
+
+bool LabelPocket(RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
+                 const std::uint64_t* rows, std::int32_t count) {
+    // A window row of 64 cells from x0 covers at most two words of the
+    // labels: the word of x0 and, unless x0 starts a word, the next one.
+    const std::int64_t words = labels.WordsPerRow;
+    const std::int64_t w0 = x0 >> 6;
+    const int shift = x0 & 63;
+    const auto inWord = [&](std::int32_t r, std::int64_t w) -> std::uint64_t {
+        if (r < 0 || r >= count) return 0;
+        if (w == w0) return rows[r] >> shift;
+        if (w == w0 + 1 && shift != 0 && w0 + 1 < words) return rows[r] << (64 - shift);
+        return 0;
+    };
+    const std::int64_t first = static_cast<std::int64_t>(y0) * words;
+    return LabelAsNewSet(
+        labels, view.Side,
+        [&](auto&& visit) {
+            for (std::int32_t r = 0; r < count; ++r)
+                for (std::int64_t w = w0; w <= w0 + 1 && w < words; ++w) {
+                    const std::uint64_t cells = inWord(r, w);
+                    if (cells && !visit(first + r * words + w, cells)) return false;
+                }
+            return true;
+        },
+        [&](std::int64_t i) {
+            const std::int64_t r = i / words - y0;
+            return r < 0 || r >= count ? std::uint64_t{0} : inWord(static_cast<std::int32_t>(r), i % words);
+        });
 }

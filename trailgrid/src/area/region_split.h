@@ -25,6 +25,14 @@
 bool FollowSplit(RegionLabels& labels, const AreaView& view, const std::int32_t* sides, const std::uint8_t* groups,
                  std::size_t count, int groupCount);
 
+// Gives a part cut off that is known whole (a pocket: every free cell
+// joined to it lies among its cells) a region of its own, with no flood:
+// row r of count holds its cells of line y0 + r, cell x0 + b in bit 63 - b
+// [free cells of view, no longer counted free where walls were added]. False
+// when the labels cannot hold it: they are then to be relabelled.
+bool LabelPocket(RegionLabels& labels, const AreaView& view, std::int32_t x0, std::int32_t y0,
+                 const std::uint64_t* rows, std::int32_t count);
+
 // The most flood steps (words spread) that one check takes before it gives
 // up: about the work of a relabel, which then does better.
 std::size_t SplitFloodSteps(const RegionLabels& labels);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "area/label_words.h"
+#include "area/region_extents.h"
 #include "base/octile_distance.h"
 
 namespace {
@@ -102,19 +103,29 @@ private:
 // nearest to the goal's column offered, since along a row the distance
 // grows with the distance to that column. Rows stop as the rings do: once
 // the distance to the row exceeds the best found; columns past it are
-// skipped. NB: the runs are the labels' (a new run begins at each bit of
-// RunStarts), so a word's free cells between two run starts are one run's.
+// skipped. Only the rows and columns of a box that holds every cell of the
+// region are read (the whole area when its box is not known). NB: the runs
+// are the labels' (a new run begins at each bit of RunStarts), so a word's
+// free cells between two run starts are one run's.
 class RowScan {
 public:
     RowScan(const RegionLabels& labels, const AreaView& area, std::uint32_t region, std::int32_t goalX,
-            std::int32_t goalY, std::int32_t agentSize, Nearest& nearest)
+            std::int32_t goalY, std::int32_t agentSize, Nearest& nearest, const RegionExtent* box = nullptr)
         : labels_(labels), area_(area), region_(region), goalX_(goalX), goalY_(goalY),
-          high_(area.Side - 1 - agentSize), nearest_(nearest) {}
+          x0_(box ? std::max(Low, box->X0) : Low), y0_(box ? std::max(Low, box->Y0) : Low),
+          x1_(std::min(area.Side - 1 - agentSize, box ? box->X1 : INT32_MAX)),
+          y1_(std::min(area.Side - 1 - agentSize, box ? box->Y1 : INT32_MAX)), nearest_(nearest) {}
 
     void Scan() {
-        for (std::int64_t d = 0;; ++d) {
-            if (!nearest_.Cells.empty() && OctileBelow(nearest_.Distance, d)) return;
-            if (goalY_ - d < Low && goalY_ + d > high_) return;
+        if (x0_ > x1_ || y0_ > y1_) return;
+        // NB: every cell of the box in rows goalY +- d lies at least as far
+        // as the box's column nearest to the goal's in such a row.
+        const std::int32_t nearX = std::clamp(goalX_, x0_, x1_);
+        const std::int64_t first = goalY_ < y0_ ? y0_ - goalY_ : goalY_ > y1_ ? goalY_ - y1_ : 0;
+        for (std::int64_t d = first;; ++d) {
+            const OctileDistance row = OctileBetween(nearX, goalY_ + d, goalX_, goalY_);
+            if (!nearest_.Cells.empty() && OctileLess(nearest_.Distance, row)) return;
+            if (goalY_ - d < y0_ && goalY_ + d > y1_) return;
             Row(goalY_ - d);
             if (d > 0) Row(goalY_ + d);
         }
@@ -124,9 +135,9 @@ private:
     static constexpr std::int32_t Low = 1;
 
     void Row(std::int64_t y) {
-        if (y < Low || y > high_) return;
-        std::int64_t x0 = Low;
-        std::int64_t x1 = high_;
+        if (y < y0_ || y > y1_) return;
+        std::int64_t x0 = x0_;
+        std::int64_t x1 = x1_;
         if (!nearest_.Cells.empty()) {
             // NB: sqrt 2 < 1.5, so no cell farther than this along the row is as near.
             const std::int64_t reach = nearest_.Distance.Straight + (3 * nearest_.Distance.Diagonal + 1) / 2;
@@ -170,8 +181,10 @@ private:
             const std::int64_t g = goalX_ - first;
             const std::uint64_t left = g >= 63 ? run : g < 0 ? 0 : run & ~(AllOnes >> (g + 1));
             const std::uint64_t right = g <= 0 ? run : g > 63 ? 0 : run & (AllOnes >> g);
-            if (left != 0) Take(first + 63 - std::countr_zero(left), y);
-            if (right != 0) Take(first + std::countl_zero(right), y);
+            // NB: both hold the goal's column when the run does; it is offered once.
+            const std::int64_t leftX = left != 0 ? first + 63 - std::countr_zero(left) : -1;
+            if (left != 0) Take(leftX, y);
+            if (right != 0 && first + std::countl_zero(right) != leftX) Take(first + std::countl_zero(right), y);
         }
     }
 
@@ -194,7 +207,10 @@ private:
     const std::uint32_t region_;
     const std::int32_t goalX_;
     const std::int32_t goalY_;
-    const std::int32_t high_;
+    const std::int32_t x0_;
+    const std::int32_t y0_;
+    const std::int32_t x1_;
+    const std::int32_t y1_;
     Nearest& nearest_;
 };
 
@@ -255,19 +271,35 @@ std::vector<PathPoint> NearestCellsByRings(const RegionLabels& labels, const Are
 
 std::vector<PathPoint> NearestCells(const RegionLabels& labels, const AreaView& area, PathPoint start,
                                     std::int32_t goalX, std::int32_t goalY, std::int32_t agentSize) {
-    RingScan scan(labels, area, RegionOfCell(labels, start.X, start.Y), goalX, goalY, agentSize);
+    const std::uint32_t region = RegionOfCell(labels, start.X, start.Y);
+    const auto byBox = [&](const RegionExtents& extents, Nearest& nearest) {
+        RowScan rows(labels, area, region, goalX, goalY, agentSize, nearest, &extents.BySet[region]);
+        rows.Scan();
+        return nearest.Sorted();
+    };
+    // NB: with the regions' boxes made, the rows of the start's region's box
+    // are the cheapest scan wherever its nearest cell lies: a word of a row
+    // costs about what one cell of a ring does.
+    if (const RegionExtents* extents = MadeExtents(labels)) {
+        Nearest nearest;
+        return byBox(*extents, nearest);
+    }
+    RingScan scan(labels, area, region, goalX, goalY, agentSize);
     // NB: rings that find no cell of the region near the goal mostly mean a
     // small region far from it (an island, a closed room), whose rings
     // would cover the whole distance: a flood of it is cheaper, unless it
-    // turns out large.
+    // turns out large. The boxes cost a pass as long as rows of the whole
+    // area, so they are made only once a second such query comes before
+    // the labels change: a query after each edit does not pay for them.
     if (scan.ScanUpTo(SmallFloodRadius)) return scan.Found().Sorted();
     if (scan.Found().Cells.empty()) {
+        if (const RegionExtents* extents = ExtentsOnceAskedAgain(labels)) return byBox(*extents, scan.Found());
         if (std::optional<std::vector<PathPoint>> cells =
                 NearestCellsBySmallFlood(area, start.X, start.Y, goalX, goalY, SmallFloodCells))
             return std::move(*cells);
         // NB: a large region whose nearest cell lies past the rings so far:
         // its rows by runs cost a region test per run, not per cell.
-        RowScan rows(labels, area, RegionOfCell(labels, start.X, start.Y), goalX, goalY, agentSize, scan.Found());
+        RowScan rows(labels, area, region, goalX, goalY, agentSize, scan.Found());
         rows.Scan();
         return scan.Found().Sorted();
     }

@@ -21,10 +21,12 @@
 std::vector<PathPoint> NearestCellsByRings(const RegionLabels& labels, const AreaView& area, std::uint32_t region,
                                            std::int32_t goalX, std::int32_t goalY, std::int32_t agentSize = 1);
 
-// The same cells as NearestCellsByRings, found faster: when the rings up to
-// SmallFloodRadius hold no cell of the start's region, the region is
-// flooded from start [a free inner cell or position] instead, as long as it
-// has at most SmallFloodCells cells; beyond that the rings go on.
+// The same cells as NearestCellsByRings, found faster: with the regions'
+// boxes made (region_extents.h), the rows of the start's region's box;
+// else the rings up to SmallFloodRadius, and when they hold no cell of the
+// start's region, the rows of its box once the labels have been asked for
+// boxes before, else a flood from start [a free inner cell or position] as
+// long as the region has at most SmallFloodCells cells, else rows.
 constexpr std::int64_t SmallFloodRadius = 16;
 constexpr std::size_t SmallFloodCells = 4096;
 std::vector<PathPoint> NearestCells(const RegionLabels& labels, const AreaView& area, PathPoint start,

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "area/area.h"
+#include "area/fit_maps.h"
+#include "checks/agent_fit.h"
 #include "checks/grid.h"
 #include "checks/owned_area.h"
 #include "checks/regions.h"
@@ -95,6 +97,65 @@ TEST(RegionLabels, MatchAFloodFillOnTheDemosMazes) {
         OwnedArea area(512);
         GenerateMazeWalls(area.Handle(), step, Seeded(random));
         ExpectSameRegions(area, "maze of step " + std::to_string(step));
+    }
+}
+
+// Random toggles on the demo's mazes, whose corridors are trees for some
+// sizes, with the area's labels and several sizes live: after each, every
+// size's labels split its free positions as a flood fill does (size 32,
+// whose reference is slow, every tenth edit), and few are left stale.
+TEST(RegionLabels, RandomEditsOnTheDemosMazesKeepEverySizeRight) {
+    const std::int32_t sizes[] = {1, 2, 3, 4, 8, 32};
+    for (const std::int32_t step : {4, 10}) {
+        std::mt19937 random(static_cast<std::uint32_t>(40 + step));
+        OwnedArea area(128);
+        const AreaHandle handle = area.Handle();
+        GenerateMazeWalls(handle, step, Seeded(random));
+        ASSERT_NE(FreshLabels(handle), nullptr);
+        for (const std::int32_t size : sizes) {
+            if (size > 1) {
+                ASSERT_NE(FreshFitLabels(handle, *FitMapOf(handle, size)), nullptr);
+            }
+        }
+        Grid cells = area.Read();
+        std::uniform_int_distribution<std::int32_t> inner(1, 126);
+        std::int64_t stale = 0;
+        std::int64_t judged = 0;
+        for (int e = 0; e < 120; ++e) {
+            const std::int32_t x = inner(random);
+            const std::int32_t y = inner(random);
+            const bool wall = !cells.Wall(x, y);
+            if (wall) AddWall(x, y, handle);
+            else DeleteWall(x, y, handle);
+            cells.Set(x, y, wall);
+            for (const std::int32_t size : sizes) {
+                if (size == 32 && e % 10 != 9) continue;
+                const std::string what = "maze of step " + std::to_string(step) + ", seed " +
+                                         std::to_string(40 + step) + ", edit " + std::to_string(e) + " (" +
+                                         (wall ? "wall" : "freed") + " at " + std::to_string(x) + "," +
+                                         std::to_string(y) + "), size " + std::to_string(size);
+                FitMap* map = size > 1 ? handle->Fits.load()->BySize[size].load() : nullptr;
+                const RegionLabels& labels = map ? map->Labels : *handle->Labels.load();
+                ++judged;
+                stale += labels.FreshAt.load() != handle->Edits.load();
+                ASSERT_NE(map ? FreshFitLabels(handle, *map) : FreshLabels(handle), nullptr) << what;
+                const Grid positions = size == 1 ? cells : AgentPositions(cells, size);
+                const std::vector<std::int32_t> flood = Regions(positions);
+                std::map<std::int32_t, std::uint32_t> toLabel;
+                std::map<std::uint32_t, std::int32_t> toFlood;
+                for (std::int32_t py = 0; py < 128; ++py)
+                    for (std::int32_t px = 0; px < 128; ++px) {
+                        const std::int32_t f = flood[positions.Index(px, py)];
+                        if (f < 0) continue;
+                        const std::uint32_t l = RegionOfCell(labels, px, py);
+                        const auto a = toLabel.emplace(f, l).first;
+                        const auto b = toFlood.emplace(l, f).first;
+                        ASSERT_TRUE(a->second == l && b->second == f)
+                            << what << ": " << px << "," << py << " has flood region " << f << " and label " << l;
+                    }
+            }
+        }
+        EXPECT_LE(stale * 100, judged) << "maze of step " << step << ": " << stale << " of " << judged << " stale";
     }
 }
 

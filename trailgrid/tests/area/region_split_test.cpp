@@ -17,6 +17,7 @@
 #include "checks/owned_area.h"
 #include "checks/regions.h"
 #include "support/random_area.h"
+#include "trailgrid/maps.h"
 
 namespace {
 
@@ -170,6 +171,85 @@ TEST(RegionSplit, ADoorShutAgain) {
     }
 }
 
+// A rectangle walled that closes pockets within the cells its windows
+// flood: each pocket takes a region of its own from that flood, sides that
+// meet round a loop in the window stay one region, and the floods of the
+// region run only for parts that reach beyond the wider window.
+// Placed at two columns: within one word of the labels, and across two.
+TEST(RegionSplit, PocketsClosedNearAWallNeedNoFloodOfTheRegion) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::int32_t x, y;  // the cell walled, in the picture
+        bool floods;        // whether the region's floods must run
+        bool far;           // whether the first dead end goes on far to the right along row 2
+        const char* why;
+    };
+    const std::vector<std::string> deadEnds = {
+        "####################", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#####.#######", "#......#####.#######", "#......#####.#######",
+        "#............#######", "#......#####.#######", "#......#####.#######", "#......#####.#######",
+        "#......#############", "####################",
+    };
+    std::vector<std::string> longDeadEnd = deadEnds;
+    for (std::int32_t y = 2; y < 9; ++y) longDeadEnd[static_cast<std::size_t>(y)][12] = '.';
+    const std::vector<std::string> loop = {
+        "####################", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#...........#", "#......#.#########.#", "#......#.#########.#",
+        "#......#.#########.#", "#......#.#########.#", "#........#########.#", "#......#.#########.#",
+        "#......#.#########.#", "#......#.#########.#", "#......#.#########.#", "#......#...........#",
+        "#......#############", "####################",
+    };
+    std::vector<std::string> closedCorridor = deadEnds;
+    for (std::int32_t x = 7; x < 12; ++x) closedCorridor[12][static_cast<std::size_t>(x)] = '#';
+    const std::vector<std::string> room = {
+        "####################", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#############", "#......#############", "#......#############",
+        "#......#############", "#......#############", "#......#####...#####", "#......#####...#####",
+        "#..............#####", "#......#####...#####", "#......#####...#####", "#......#############",
+        "#......#############", "####################",
+    };
+    const Case cases[] = {
+        {deadEnds, 12, 12, false, false, "two dead ends cut off a corridor: two pockets, each a region"},
+        {longDeadEnd, 12, 12, false, false, "a dead end beyond the first window: a pocket of the wider one"},
+        {longDeadEnd, 12, 12, true, true, "a dead end beyond both windows: one pocket, the rest flooded"},
+        {closedCorridor, 12, 12, false, false, "a closed corridor cut in two: every part a pocket, the first keeps"},
+        {room, 11, 12, false, false, "a room shut at its door: the row's run cut, the room's part a pocket"},
+        {loop, 13, 5, false, false, "a loop cut: its sides meet round it within the wider window"},
+    };
+    for (const std::int32_t shift : {0, 52}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> rows = c.rows;
+            for (std::string& row : rows) {
+                row.insert(0, static_cast<std::size_t>(shift), '#');
+                row.resize(128, '#');
+            }
+            rows.resize(32, std::string(128, '#'));
+            if (c.far)
+                for (std::int32_t x = 12; x < 60; ++x) rows[2][static_cast<std::size_t>(x + shift)] = '.';
+            // NB: the open block reaches the shifted picture by a corridor,
+            // and beyond every window by another.
+            for (std::int32_t x = 1; x <= shift; ++x) rows[3][static_cast<std::size_t>(x)] = '.';
+            for (std::int32_t y = 17; y <= 20; ++y) rows[static_cast<std::size_t>(y)][1] = '.';
+            for (std::int32_t x = 1; x < 127; ++x) rows[20][static_cast<std::size_t>(x)] = '.';
+            const std::string what = std::string(c.why) + ", shifted by " + std::to_string(shift);
+            OwnedArea area(GridOfRows(rows));
+            const AreaHandle handle = area.Handle();
+            ASSERT_NE(FreshLabels(handle), nullptr) << what;
+            const RegionLabels& labels = *handle->Labels.load();
+            trailgrid::AddWalls(handle, c.x + shift, c.y, 1, 1);
+            ASSERT_EQ(labels.FreshAt.load(), handle->Edits.load()) << what;
+            EXPECT_EQ(!labels.FloodSlots.empty(), c.floods) << what;
+            ExpectLabelsOf(labels, area.Read(), what);
+            EXPECT_EQ(labels.Relabels.load(), 1u) << what;
+            // Freed again, the parts join as before.
+            trailgrid::DeleteWalls(handle, c.x + shift, c.y, 1, 1);
+            ASSERT_EQ(labels.FreshAt.load(), handle->Edits.load()) << what;
+            ExpectLabelsOf(labels, area.Read(), what + ", freed again");
+        }
+    }
+}
+
 // Random toggles with the area's labels and sizes 2 .. 8 live: after each,
 // every size's labels match the flood fill of its positions, and nearly
 // every edit keeps them fresh in place.
@@ -180,7 +260,8 @@ TEST(RegionSplit, RandomEditsKeepEverySizeFresh) {
         int edits;
         std::uint32_t seed;
     };
-    const Case cases[] = {{32, 0.1, 200, 31}, {64, 0.3, 150, 32}, {64, 0.4, 150, 33}, {128, 0.05, 60, 34}};
+    const Case cases[] = {{32, 0.1, 200, 31}, {64, 0.3, 150, 32}, {64, 0.4, 150, 33}, {128, 0.05, 60, 34},
+                          {128, 0.1, 80, 35}};
     for (const Case& c : cases) {
         const RandomArea area(c.side, c.walls, c.seed);
         const AreaHandle handle = area.Handle();

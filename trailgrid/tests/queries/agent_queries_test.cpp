@@ -12,6 +12,7 @@
 
 #include "area/area.h"
 #include "area/fit_maps.h"
+#include "area/region_extents.h"
 #include "area/region_labels.h"
 #include "checks/agent_fit.h"
 #include "checks/grid.h"
@@ -458,6 +459,116 @@ TEST(AgentQueries, BatchesAnswerAsFindDoes) {
             // Enough queries that the agent fits at both ends to mean something.
             EXPECT_GT(searched, 50) << where;
         }
+}
+
+// A closed room of free cells [x0 .. x1] x [y0 .. y1] in an area of walls.
+struct Room {
+    std::int32_t X0, Y0, X1, Y1;
+};
+
+// The answer and the nearest positions of one closest query against the
+// reference, and the rows by the region's box against the rings and the
+// flood of the size's positions.
+void ExpectClosestAsReference(const OwnedArea& area, const Grid& cells, std::int32_t size, PathPoint start,
+                              PathPoint goal, const std::string& where) {
+    const Grid positions = AgentPositions(cells, size);
+    // NB: the boxes made first, so that the answers come from the rows of the start's region's box.
+    FitMap* map = size == 1 ? nullptr : FitMapOf(area.Handle(), size);
+    const RegionLabels* labels =
+        size == 1 ? FreshLabels(area.Handle()) : map ? FreshFitLabels(area.Handle(), *map) : nullptr;
+    ASSERT_NE(labels, nullptr) << where;
+    ASSERT_NE(FreshExtents(*labels), nullptr) << where;
+    trailgrid::Searcher searcher(area.Handle());
+    PathList path;
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        const std::string here = where + " " + RuleName(rule) + ":";
+        SearchOptions options = Options(size, rule, false);
+        options.ClosestIfUnreachable = true;
+        const SearchAnswer answer = searcher.Find(Query{start.X, start.Y, goal.X, goal.Y}, options, &path);
+        const OctileCosts costs = CheapestAgentCosts(cells, size, start, StepRule(rule));
+        const NearestReached nearest = NearestReachedCell(cells, costs, goal);
+        ASSERT_TRUE(nearest.Found) << here;
+        ASSERT_EQ(answer.Result, SearchResult::Partial) << here;
+        ASSERT_TRUE(SamePoint(answer.Reached, nearest.Cell))
+            << here << " reached " << PointText(answer.Reached) << ", nearest " << PointText(nearest.Cell);
+        const OctileCost cost =
+            CheckedCost(positions, rule, PointsOf(path), start, nearest.Cell, false, answer.Length, here);
+        EXPECT_TRUE(cost == nearest.Cost) << here;
+    }
+    ASSERT_NE(MadeExtents(*labels), nullptr) << where;
+    const AreaView view = size == 1 ? ViewOf(area.Handle()) : ViewOf(*map, cells.Width, area.Handle()->BytesPerRow);
+    const Points byRings =
+        NearestCellsByRings(*labels, view, RegionOfCell(*labels, start.X, start.Y), goal.X, goal.Y, size);
+    EXPECT_EQ(byRings, NearestCellsByFlood(view, start.X, start.Y, goal.X, goal.Y)) << where;
+    EXPECT_EQ(NearestCells(*labels, view, start, goal.X, goal.Y, size), byRings) << where;
+}
+
+// Closed rooms where the start's region's box of rows and columns decides
+// where the rows begin and end: the nearest position on the box's first or
+// last row or column, or beyond a corner of it, or on the border.
+TEST(AgentQueries, ClosestPositionsWhereTheRegionsBoxDecides) {
+    struct Case {
+        std::vector<Room> Rooms;
+        std::int32_t Size;
+        PathPoint Start;
+        PathPoint Goal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{5, 5, 40, 20}, {10, 40, 50, 41}}, 2, {12, 40}, {30, 10}, "a region one row of positions, the goal above"},
+        {{{5, 5, 40, 20}, {10, 40, 50, 47}}, 8, {20, 40}, {60, 12}, "one row for the widest here, goal up and right"},
+        {{{5, 50, 40, 60}, {10, 20, 50, 21}}, 2, {49, 20}, {3, 55}, "a goal below the last row, left of the box"},
+        {{{5, 5, 20, 15}, {30, 40, 60, 55}}, 3, {6, 6}, {45, 50}, "a goal beyond the last row and column"},
+        {{{5, 30, 10, 40}, {30, 2, 40, 60}}, 2, {38, 3}, {7, 35}, "a goal left of the region's first column"},
+        {{{1, 1, 10, 62}, {40, 10, 60, 50}}, 3, {2, 2}, {50, 30}, "a region on three sides of the border ring"},
+        {{{1, 1, 10, 62}, {40, 10, 60, 50}}, 3, {45, 15}, {0, 63}, "a goal on the ring's corner, beyond every row"},
+        {{{30, 1, 62, 62}, {2, 2, 20, 20}}, 4, {40, 40}, {10, 63}, "the region up to the ring, the goal on it below"},
+        {{{5, 5, 50, 8}, {5, 9, 8, 50}, {30, 30, 55, 55}}, 2, {6, 40}, {40, 40}, "an L: the goal inside its box"},
+        {{{5, 5, 50, 8}, {5, 9, 8, 50}, {30, 30, 55, 55}}, 1, {6, 40}, {40, 40}, "the same L for one cell"},
+    };
+    for (const Case& c : cases) {
+        Grid cells(64, 64, true);
+        for (const Room& room : c.Rooms)
+            for (std::int32_t y = room.Y0; y <= room.Y1; ++y)
+                for (std::int32_t x = room.X0; x <= room.X1; ++x) cells.Set(x, y, false);
+        const OwnedArea area = AreaOf(cells);
+        ExpectClosestAsReference(area, cells, c.Size, c.Start, c.Goal, c.why);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Walls added and removed between closest queries: the boxes follow the
+// labels as they change, so the rows by them still find the rings' positions.
+TEST(AgentQueries, ClosestPositionsAfterEveryEdit) {
+    Grid cells = RandomWalls(64, 0.12, 77u);
+    const OwnedArea area = AreaOf(cells);
+    std::mt19937 random(77u);
+    std::uniform_int_distribution<std::int32_t> inner(1, 62);
+    std::uniform_int_distribution<std::int32_t> any(0, 63);
+    int partial = 0;
+    for (int edit = 0; edit < 120; ++edit) {
+        const std::int32_t x = inner(random);
+        const std::int32_t y = inner(random);
+        const bool wall = !cells.Wall(x, y);
+        if (wall) AddWall(x, y, area.Handle());
+        else DeleteWall(x, y, area.Handle());
+        cells.Set(x, y, wall);
+        const std::int32_t size = 2 + edit % 2;
+        const Points free = FreePositions(AgentPositions(cells, size), size);
+        const PathPoint start = free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(random)];
+        const PathPoint goal{any(random), any(random)};
+        const std::string where = "edit " + std::to_string(edit) + " at " + PointText(PathPoint{x, y}) + ", size " +
+                                  std::to_string(size) + ", " + PointText(start) + " to " + PointText(goal);
+        SearchOptions options = Options(size, CornerRule::Corner, false);
+        options.ClosestIfUnreachable = true;
+        trailgrid::Searcher searcher(area.Handle());
+        if (searcher.Find(Query{start.X, start.Y, goal.X, goal.Y}, options, nullptr).Result != SearchResult::Partial)
+            continue;
+        ++partial;
+        ExpectClosestAsReference(area, cells, size, start, goal, where);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(partial, 30);
 }
 
 }  // namespace
