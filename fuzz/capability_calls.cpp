@@ -139,8 +139,6 @@ std::string AnswerText(const SearchAnswer& a) {
            ", reached " + Cell(a.Reached) + ", index " + Text(a.Index);
 }
 
-Terrain TerrainOf(const ReferenceArea& model) { return Terrain{model.Cells(), model.Costs()}; }
-
 // What the weighted queries of an agent size move on: its positions and,
 // at each, the sum of the costs it covers; Scale (size^2) is what the sums
 // of a path are to its cost.
@@ -179,38 +177,18 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
         return {};
     };
     const ::CornerRule rule = StepRule(o.Rule);
-    if (o.Terrain != TerrainSearch::Ignored && o.AgentSize > 1 && o.AgentSize <= 32) {
-        // Wider agents on terrain: the mean cost of the cells covered.
-        if (o.ClosestIfUnreachable || budget) return expect(SearchResult::RefusedOptions);
-        const std::int32_t last = side - 1 - o.AgentSize;
-        if (start.X < 1 || start.Y < 1 || start.X > last || start.Y > last || goal.X < 1 || goal.Y < 1 ||
-            goal.X > last || goal.Y > last)
-            return expect(SearchResult::RefusedEndpoints);
-        if (!AgentFits(grid, o.AgentSize, start.X, start.Y) || !AgentFits(grid, o.AgentSize, goal.X, goal.Y))
-            return expect(SearchResult::NoPath);
-        const WeightedGround ground = WeightedGroundOf(model, o.AgentSize);
-        const WeightedCosts costs = CheapestCostsOver(ground.Positions, ground.Costs, {start}, rule);
-        const std::size_t at = grid.Index(goal.X, goal.Y);
-        if (!costs.Reached[at]) return expect(SearchResult::NoPath);
-        if (a.Result != SearchResult::Found) return "answered " + Result(a.Result) + " where a path exists";
-        const double least = WeightedLength(costs.Sums[at]) / ground.Scale;
-        if (std::abs(a.Length - least) > 1e-12 * std::max(1.0, least))
-            return "terrain cost " + std::to_string(a.Length) + ", the least is " + std::to_string(least);
-        if (a.Reached.X != goal.X || a.Reached.Y != goal.Y) return "Reached is not the goal";
-        if (!path) return {};
-        const Walk walk = WalkPath(grid, o.AgentSize, rule, *path, o.EveryCell, start, goal);
-        if (!walk.problem.empty()) return walk.problem;
-        if (!(SumsOver(ground.Positions, ground.Costs, walk.cells) == costs.Sums[at]))
-            return "the path costs more than the least";
-        return {};
-    }
     if (o.Terrain != TerrainSearch::Ignored) {
-        if (o.AgentSize != 1 || o.MaxRecords < 1) return expect(SearchResult::RefusedOptions);
+        // Agents of every size on terrain: a position costs the mean of the
+        // cells it covers (size one: its own cost).
+        const std::int32_t size = o.AgentSize;
+        if (size < 1 || size > 32 || o.MaxRecords < 1) return expect(SearchResult::RefusedOptions);
         const bool closest = o.ClosestIfUnreachable;
-        if (!Inner(side, start) || (closest ? !Inside(side, goal) : !Inner(side, goal)))
+        const std::int32_t last = side - 1 - size;
+        const auto onInner = [last](PathPoint p) { return p.X >= 1 && p.Y >= 1 && p.X <= last && p.Y <= last; };
+        if (!onInner(start) || (closest ? !Inside(side, goal) : !onInner(goal)))
             return expect(SearchResult::RefusedEndpoints);
-        if (grid.Wall(start.X, start.Y)) return expect(SearchResult::NoPath);
-        const bool goalFree = Inner(side, goal) && !grid.Wall(goal.X, goal.Y);
+        if (!AgentFits(grid, size, start.X, start.Y)) return expect(SearchResult::NoPath);
+        const bool goalFree = onInner(goal) && AgentFits(grid, size, goal.X, goal.Y);
         if (!closest && !goalFree) return expect(SearchResult::NoPath);
         // A weighted search stopped by its budget keeps no path.
         if (budget && a.Result == SearchResult::BudgetExceeded) {
@@ -218,30 +196,32 @@ std::string CheckFind(const ReferenceArea& model, const trailgrid::Query& q, con
             if (a.Length != 0) return "budget exceeded, yet a length";
             return {};
         }
-        const Terrain terrain = TerrainOf(model);
-        const WeightedCosts costs = CheapestWeightedCosts(terrain, start, rule);
+        const WeightedGround ground = WeightedGroundOf(model, size);
+        const WeightedCosts costs = CheapestCostsOver(ground.Positions, ground.Costs, {start}, rule);
         PathPoint end = goal;
         SearchResult result = SearchResult::Found;
         if (!goalFree || !costs.Reached[grid.Index(goal.X, goal.Y)]) {
             if (!closest) return expect(SearchResult::NoPath);
-            // The closest reachable cell: nearest by octile distance, then
-            // of least terrain cost, then least y, then least x.
-            const NearestReached nearest = NearestReachedCell(grid, OctileCosts{costs.Sums, costs.Reached}, goal);
+            // The closest reachable position: nearest by octile distance,
+            // then of least terrain cost, then least y, then least x.
+            const NearestReached nearest =
+                NearestReachedCell(ground.Positions, OctileCosts{costs.Sums, costs.Reached}, goal);
             if (!nearest.Found) return "the reference reached not even the start";
             end = nearest.Cell;
             result = SearchResult::Partial;
         }
         const std::size_t at = grid.Index(end.X, end.Y);
         if (a.Result != result) return "answered " + Result(a.Result) + ", expected " + Result(result);
-        const double least = WeightedLength(costs.Sums[at]);
+        const double least = WeightedLength(costs.Sums[at]) / ground.Scale;
         if (std::abs(a.Length - least) > 1e-12 * std::max(1.0, least))
             return "terrain cost " + std::to_string(a.Length) + ", the least is " + std::to_string(least);
         if (a.Reached.X != end.X || a.Reached.Y != end.Y)
             return "reached " + Cell(a.Reached) + ", the reference's cell is " + Cell(end);
         if (!path) return {};
-        const Walk walk = WalkPath(grid, 1, rule, *path, o.EveryCell, start, end);
+        const Walk walk = WalkPath(grid, size, rule, *path, o.EveryCell, start, end);
         if (!walk.problem.empty()) return walk.problem;
-        if (!(SumsAlong(terrain, walk.cells) == costs.Sums[at])) return "the path costs more than the least";
+        if (!(SumsOver(ground.Positions, ground.Costs, walk.cells) == costs.Sums[at]))
+            return "the path costs more than the least";
         return {};
     }
     if ((o.ClosestIfUnreachable || budget) && o.MaxRecords < 1) return expect(SearchResult::RefusedOptions);
@@ -463,14 +443,14 @@ Outcome RunSliced(trailgrid::Searcher& searcher, Target area, const Call& call, 
     PathList* list = call.withList ? &path : nullptr;
     const SearchResult begun = searcher.Begin(q, options);
     if (!area.model) {
-        const SearchResult refused = options.Terrain != TerrainSearch::Ignored ? SearchResult::RefusedOptions
-                                                                               : SearchResult::RefusedEndpoints;
-        if (begun != refused) return fail("began on the null area: " + Result(begun));
+        if (begun != SearchResult::RefusedEndpoints) return fail("began on the null area: " + Result(begun));
         if (searcher.Continue(1, list).Result != SearchResult::NoSearch) return fail("continued on the null area");
         return outcome;
     }
-    const bool sliceable = options.Terrain == TerrainSearch::Ignored && !options.ClosestIfUnreachable &&
-                           options.MaxRecords >= 1;
+    // With terrain, sizes there are no maps of are refused options.
+    const bool weighted = options.Terrain != TerrainSearch::Ignored;
+    const bool sliceable = !options.ClosestIfUnreachable && options.MaxRecords >= 1 &&
+                           (!weighted || (options.AgentSize >= 1 && options.AgentSize <= 32));
     SearchOptions one = options;
     one.UseJumpTables = false;
     PathList whole;
@@ -524,8 +504,20 @@ Outcome RunSliced(trailgrid::Searcher& searcher, Target area, const Call& call, 
         if (list && !list->empty()) return fail("points in the list while it searches");
         if (n > 1 << 20) return fail("no end after a million slices");
     }
-    if (!SameAnswer(answer, alone) || (list && !SamePath(path, whole)))
+    // NB: Find with terrain serves size one by the weighted jump search,
+    // the slices by a Dijkstra: the same result, cost and cell (a budget
+    // counts each one's own records), a path of the same cost; wider agents
+    // are the same spread either way.
+    if (weighted && options.AgentSize == 1) {
+        const std::string wrong = CheckFind(*area.model, q, options, answer, list);
+        if (!wrong.empty()) return fail("in slices " + AnswerText(answer) + ": " + wrong);
+        const bool budgeted = answer.Result == SearchResult::BudgetExceeded || alone.Result == SearchResult::BudgetExceeded;
+        if (!budgeted && (answer.Result != alone.Result || answer.Length != alone.Length ||
+                          answer.Reached.X != alone.Reached.X || answer.Reached.Y != alone.Reached.Y))
+            return fail("in slices " + AnswerText(answer) + ", in one call " + AnswerText(alone));
+    } else if (!SameAnswer(answer, alone) || (list && !SamePath(path, whole))) {
         return fail("in slices " + AnswerText(answer) + ", in one call " + AnswerText(alone));
+    }
     if (searcher.Continue(1, nullptr).Result != SearchResult::NoSearch) return fail("continued after its end");
     return outcome;
 }
@@ -559,10 +551,12 @@ Outcome RunNearest(trailgrid::Searcher& searcher, Target area, const Call& call,
     };
     if (!area.model) return expect(SearchResult::RefusedEndpoints);
     const bool budget = options.MaxRecords != SearchOptions::NoRecordLimit;
-    if (options.MaxRecords < 1 || options.ClosestIfUnreachable ||
-        (options.Terrain != TerrainSearch::Ignored && options.AgentSize != 1))
-        return expect(SearchResult::RefusedOptions);
     const std::int32_t size = options.AgentSize;
+    // NB: with terrain a size there are no maps of is an option refused, as
+    // Find with terrain refuses it.
+    if (options.MaxRecords < 1 || options.ClosestIfUnreachable ||
+        (options.Terrain != TerrainSearch::Ignored && (size < 1 || size > 32)))
+        return expect(SearchResult::RefusedOptions);
     const std::int32_t last = side - 1 - size;
     const auto onInner = [last](PathPoint p) { return p.X >= 1 && p.Y >= 1 && p.X <= last && p.Y <= last; };
     bool inside = size >= 1 && size <= 32 && !many.empty() && onInner(one);
@@ -572,12 +566,13 @@ Outcome RunNearest(trailgrid::Searcher& searcher, Target area, const Call& call,
     const Grid grid = size == 1 ? area.model->Cells() : AgentPositions(area.model->Cells(), size);
     if (grid.Wall(one.X, one.Y)) return expect(SearchResult::NoPath);
     const ::CornerRule rule = StepRule(options.Rule);
-    // With terrain (size 1) the weighted sums, which order as octile sums do.
+    // With terrain the weighted sums over the size's positions, which order
+    // as octile sums do.
     const bool weighted = options.Terrain != TerrainSearch::Ignored;
-    const Terrain terrain = TerrainOf(*area.model);
+    const WeightedGround ground = weighted ? WeightedGroundOf(*area.model, size) : WeightedGround{};
     OctileCosts costs;
     if (weighted) {
-        WeightedCosts sums = CheapestWeightedCosts(terrain, one, rule);
+        WeightedCosts sums = CheapestCostsOver(ground.Positions, ground.Costs, {one}, rule);
         costs = OctileCosts{std::move(sums.Sums), std::move(sums.Reached)};
     } else {
         costs = size == 1 ? CheapestOctileCosts(grid, one, rule)
@@ -604,7 +599,7 @@ Outcome RunNearest(trailgrid::Searcher& searcher, Target area, const Call& call,
     if (!(costs.Cost[grid.Index(chosen.X, chosen.Y)] == *least) || grid.Wall(chosen.X, chosen.Y))
         return fail("index " + Text(answer.Index) + " is not of the least cost");
     if (weighted) {
-        const double length = WeightedLength(*least);
+        const double length = WeightedLength(*least) / ground.Scale;
         if (std::abs(answer.Length - length) > 1e-12 * std::max(1.0, length))
             return fail("terrain cost " + std::to_string(answer.Length));
     } else if (answer.Length != OctileLength(*least)) {
@@ -615,7 +610,8 @@ Outcome RunNearest(trailgrid::Searcher& searcher, Target area, const Call& call,
     if (!list) return outcome;
     const Walk walk = WalkPath(grid, 1, rule, path, options.EveryCell, from ? chosen : one, from ? one : chosen);
     if (!walk.problem.empty()) return fail(walk.problem);
-    if (!((weighted ? SumsAlong(terrain, walk.cells) : walk.steps) == *least)) return fail("the path is not of least cost");
+    if (!((weighted ? SumsOver(ground.Positions, ground.Costs, walk.cells) : walk.steps) == *least))
+        return fail("the path is not of least cost");
     return outcome;
 }
 

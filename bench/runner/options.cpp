@@ -43,8 +43,8 @@ const char* const UsageText =
     "                          closest (a path to the reachable cell nearest to each goal),\n"
     "                          nearest (to the cheapest of --goals goals: the query's and\n"
     "                          random free cells), field (a distance and flow field from\n"
-    "                          each distinct start; with --terrain, of terrain costs) or\n"
-    "                          budget (each query within --budget)\n"
+    "                          each distinct start) or budget (each query within\n"
+    "                          --budget); with --terrain every mode weighs terrain costs\n"
     "  --goals K               goals of --query nearest [1..100000] (default 16)\n"
     "  --budget N              records per search of --query closest, nearest or budget\n"
     "  --json FILE             write the totals per search as JSON\n"
@@ -196,8 +196,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (options.Query == QueryMode::Budget && !options.Budget) return fail("--query budget needs --budget N");
     if (options.Query == QueryMode::Field && options.Budget) return fail("--budget does not go with --query field");
-    if (options.Query && options.Query != QueryMode::Field && options.TerrainSeed)
-        return fail("--terrain goes with --query field only");
     if (options.Query && (options.Threads || !options.CsvPath.empty()))
         return fail("--query goes without --threads and --csv");
     return options;

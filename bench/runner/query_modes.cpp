@@ -62,7 +62,8 @@ struct Checker {
     }
 
     // The path is legal from start to end under the rule and as long as
-    // reported; its cost.
+    // reported (with terrain: for one cell, its exact terrain cost; for a
+    // wider agent the steps alone); its octile cost.
     std::optional<OctileCost> Legal(const PathList& path, PathPoint start, PathPoint end, double length,
                                     const std::string& where) {
         const std::vector<PathPoint> points(path.begin(), path.end());
@@ -72,7 +73,9 @@ struct Checker {
             return std::nullopt;
         }
         const OctileCost cost{check.StraightSteps, check.DiagonalSteps};
-        if (OctileLength(cost) != length) Fault(where + ": length " + std::to_string(length) + " is not its path's");
+        const bool asLong = !Options.Terrain ? OctileLength(cost) == length
+                                             : Options.AgentSize > 1 || CostOf(SumsAlong(Work, CellsAlong(points))) == length;
+        if (!asLong) Fault(where + ": length " + std::to_string(length) + " is not its path's");
         return cost;
     }
 };
@@ -108,6 +111,7 @@ void RunClosest(const Workload& w, const QueryModeOptions& o, Checker& check, st
     options.MaxRecords = o.Budget;
     options.ClosestIfUnreachable = true;
     options.AgentSize = o.AgentSize;
+    if (o.Terrain) options.Terrain = trailgrid::TerrainSearch::JumpPoints;
     PathList path;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
         const PathPoint s{w.Queries[i].StartX + w.Where.Offset, w.Queries[i].StartY + w.Where.Offset};
@@ -138,6 +142,7 @@ void RunClosest(const Workload& w, const QueryModeOptions& o, Checker& check, st
         SearchOptions plain;
         plain.Rule = o.Rule;
         plain.AgentSize = o.AgentSize;
+        plain.Terrain = options.Terrain;
         const trailgrid::Query toCell{s.X, s.Y, answer.Reached.X, answer.Reached.Y};
         check.Run.PlainMicroseconds += Timed([&] { searcher.Find(toCell, plain, nullptr); });
         // No cell of the start's region lies nearer to the goal.
@@ -167,6 +172,7 @@ void RunNearest(const Workload& w, const QueryModeOptions& o, Checker& check, st
     options.Rule = o.Rule;
     options.MaxRecords = o.Budget;
     options.AgentSize = o.AgentSize;
+    if (o.Terrain) options.Terrain = trailgrid::TerrainSearch::JumpPoints;
     const std::vector<PathPoint> free = FreeCells(check.Cells);
     if (free.empty()) return;
     std::mt19937_64 random(o.Seed);
@@ -189,7 +195,9 @@ void RunNearest(const Workload& w, const QueryModeOptions& o, Checker& check, st
         }
         const std::optional<OctileCost> cost =
             check.Legal(path, s, goals[static_cast<std::size_t>(answer.Index)], answer.Length, where);
-        if (!cost || i >= static_cast<std::size_t>(ReferenceChecks)) continue;
+        // NB: with terrain the path's cost is checked above; a spread per
+        // goal would cost more than the run.
+        if (!cost || o.Terrain || i >= static_cast<std::size_t>(ReferenceChecks)) continue;
         const Grid& cells = check.Cells;
         const OctileCosts least = CheapestOctileCosts(cells, s, StepRule(o.Rule));
         for (const PathPoint& g : goals)
@@ -268,6 +276,7 @@ void RunBudget(const Workload& w, const QueryModeOptions& o, Checker& check, std
     options.Rule = o.Rule;
     options.MaxRecords = o.Budget;
     options.AgentSize = o.AgentSize;
+    if (o.Terrain) options.Terrain = trailgrid::TerrainSearch::JumpPoints;
     PathList path;
     PathList whole;
     for (std::size_t i = 0; i < w.Queries.size(); ++i) {
@@ -280,11 +289,15 @@ void RunBudget(const Workload& w, const QueryModeOptions& o, Checker& check, std
         SearchOptions plain;
         plain.Rule = o.Rule;
         plain.AgentSize = o.AgentSize;
+        plain.Terrain = options.Terrain;
         const SearchAnswer expected = unbounded.Find(q, plain, &whole);
         const bool fits = expected.Records <= o.Budget;
         const std::string where = Where(i, s, g);
-        if (fits ? answer.Result != expected.Result || answer.Length != expected.Length
-                 : answer.Result != SearchResult::BudgetExceeded)
+        // NB: a spread checks its budget before each expansion, so its last
+        // ones may pass the budget and still end within it.
+        const bool same = answer.Result == expected.Result && answer.Length == expected.Length;
+        const bool stopped = answer.Result == SearchResult::BudgetExceeded;
+        if (o.Terrain ? !(same || (stopped && !fits)) : fits ? !same : !stopped)
             check.Fault(where + ": the budget's answer is not the unbudgeted one's");
     }
 }
@@ -344,6 +357,7 @@ void WriteQueryModeTable(std::ostream& out, const Workload& workload, const Quer
     if (options.Budget != SearchOptions::NoRecordLimit) out << ", budget " << options.Budget;
     if (options.AgentSize > 1 && options.Mode != QueryMode::Field)
         out << ", agent size " << options.AgentSize;
+    if (options.Terrain) out << ", terrain";
     out << "\n  " << run.Answers << (options.Mode == QueryMode::Field ? " fields" : " answers") << ": " << run.Found
         << " found, " << run.Partial << " partial, " << run.Exceeded << " over budget, " << run.NoPath
         << " other\n  median " << std::fixed << std::setprecision(1) << run.MedianMicroseconds << " us, total "
@@ -367,6 +381,7 @@ void WriteQueryModeJson(std::ostream& out, const Workload& workload, const Query
         << ", \"budget\": "
         << (options.Budget == SearchOptions::NoRecordLimit ? std::string("null") : std::to_string(options.Budget))
         << ", \"agent_size\": " << (options.Mode == QueryMode::Field ? 1 : options.AgentSize)
+        << ", \"terrain\": " << (options.Terrain ? "true" : "false")
         << ", \"answers\": " << run.Answers << ", \"found\": " << run.Found << ", \"partial\": " << run.Partial
         << ", \"over_budget\": " << run.Exceeded << ", \"other\": " << run.NoPath << ", \"records\": " << run.Records
         << ", \"partial_us\": " << run.PartialMicroseconds << ", \"plain_us\": " << run.PlainMicroseconds

@@ -25,7 +25,7 @@ struct QueryModeOptions {
     std::int64_t Goals = 16;                                       // of nearest
     std::int64_t Budget = trailgrid::SearchOptions::NoRecordLimit;  // of closest, nearest and budget
     std::uint64_t Seed = 1;
-    // field: weigh the workload's terrain costs (the run's --terrain)
+    // weigh the workload's terrain costs (the run's --terrain)
     bool Terrain = false;
     std::int32_t AgentSize = 1;  // of closest, nearest and budget
 };

@@ -8,15 +8,11 @@ namespace trailgrid_python {
 
 namespace {
 
-// The options of nearest and from_nearest. NB: the library answers terrain
-// for agents wider than one cell RefusedOptions here; a caller of Python
-// hears which keyword is the trouble.
+// The options of nearest and from_nearest: those of optimal, with no
+// closest cells.
 trailgrid::SearchOptions NearestOptionsArgument(py::handle rule, bool everyCell, std::int64_t agentSize,
                                                 py::handle budget, py::handle terrain) {
-    const trailgrid::SearchOptions options = FindOptionsArgument(rule, everyCell, agentSize, budget, false, terrain);
-    if (options.Terrain != trailgrid::TerrainSearch::Ignored && agentSize > 1)
-        throw py::value_error("terrain: the nearest of many cells takes agent_size 1 only");
-    return options;
+    return FindOptionsArgument(rule, everyCell, agentSize, budget, false, terrain);
 }
 
 // A search in slices on its own Searcher, so that the area's other searches
@@ -71,17 +67,19 @@ slices; an edit of the area's walls or costs after begin ends it
     area.def(
             "begin",
             [](py::object self, py::handle start, py::handle goal, py::handle rule, bool everyCell,
-               py::handle budget, std::int64_t agentSize) {
+               py::handle budget, std::int64_t agentSize, py::handle terrain) {
                 Area& a = self.cast<Area&>();
                 const Cell s = CellArgument(a, start, "start");
                 const Cell g = CellArgument(a, goal, "goal");
-                const trailgrid::SearchOptions options = FindOptionsArgument(rule, everyCell, agentSize, budget, false, py::none());
+                const trailgrid::SearchOptions options = FindOptionsArgument(rule, everyCell, agentSize, budget, false, terrain);
                 return SlicedSearch(self, AreaQuery(a, s, g), options);
             },
             py::arg("start"), py::arg("goal"), py::kw_only(), py::arg("rule") = "corner",
             py::arg("every_cell") = false, py::arg("budget") = py::none(), py::arg("agent_size") = 1,
-            "The search of optimal (rule, every_cell, budget, agent_size; the octile cost, walls only) set up to "
-            "run in slices: a SlicedSearch.")
+            py::arg("terrain") = py::none(),
+            "The search of optimal (rule, every_cell, budget, agent_size, terrain) set up to run in slices: a "
+            "SlicedSearch. With terrain the slices are a Dijkstra of the terrain cost: the status, length and "
+            "goal of optimal's answer, its path one of the same cost.")
         .def(
             "nearest",
             [](Area& a, py::handle start, py::handle goals, py::handle rule, bool everyCell, py::handle budget,
@@ -100,8 +98,8 @@ slices; an edit of the area's walls or costs after begin ends it
             py::arg("start"), py::arg("goals"), py::kw_only(), py::arg("rule") = "corner",
             py::arg("every_cell") = false, py::arg("budget") = py::none(), py::arg("terrain") = py::none(),
             py::arg("agent_size") = 1,
-            "The path of least octile cost (with terrain 'jump_points' or 'astar': of least terrain cost, for "
-            "agent_size 1) from start to the cheapest of goals (a (row, col) pair or an (N, 2) array); "
+            "The path of least octile cost (with terrain 'jump_points' or 'astar': of least terrain cost) from "
+            "start to the cheapest of goals (a (row, col) pair or an (N, 2) array); "
             "index: that goal's (of equally cheap goals any one, a goal given twice its first index). Goals on "
             "walls or where no path leads are left out: NO_PATH when none is left. agent_size k: as optimal's, the "
             "cells are the k x k agent's top-left positions; goals where it does not fit are left out.")

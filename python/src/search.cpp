@@ -156,10 +156,6 @@ trailgrid::SearchOptions FindOptionsArgument(py::handle rule, bool everyCell, st
     }
     options.ClosestIfUnreachable = closest;
     options.Terrain = TerrainArgument(terrain);
-    // NB: the library answers these combinations RefusedOptions; a caller
-    // of Python hears which keyword is the trouble.
-    if (options.Terrain != trailgrid::TerrainSearch::Ignored && agentSize > 1 && (closest || !budget.is_none()))
-        throw py::value_error("terrain: wider agents take no closest or budget");
     return options;
 }
 

@@ -180,8 +180,10 @@ def test_terrain_errors_are_clear_and_change_nothing():
          "terrain: expected None, 'ignored', 'jump_points' or 'astar', got 'dijkstra'", "an unknown terrain search"),
         (lambda: area.optimal((0, 0), (1, 2), terrain=1), TypeError,
          "terrain: expected None, 'jump_points', 'astar' or a trailgrid.Terrain", "a bare integer"),
-        (lambda: area.optimal((0, 0), (1, 1), terrain="jump_points", agent_size=2, budget=10), ValueError,
-         "terrain: wider agents take no closest or budget", "a budget for a wider agent on terrain"),
+        (lambda: area.optimal((0, 0), (1, 1), terrain="jump_points", agent_size=2, budget=0), ValueError,
+         "budget: expected 1 record or more, got 0", "a budget of 0 for a wider agent on terrain"),
+        (lambda: area.begin((0, 0), (1, 2), terrain="dijkstra"), ValueError,
+         "terrain: expected None, 'ignored', 'jump_points' or 'astar', got 'dijkstra'", "a sliced unknown terrain"),
         (lambda: area.field((0, 0), terrain="dijkstra"), ValueError,
          "terrain: expected None, 'ignored', 'jump_points' or 'astar', got 'dijkstra'", "a field's unknown terrain"),
         (lambda: area.nearest((0, 0), [(1, 2)], terrain=2), TypeError,
@@ -294,3 +296,112 @@ def test_wider_agents_on_terrain_pay_the_mean_of_the_cells_they_cover():
     assert math.isclose(path.length, expected, rel_tol=1e-12)
     batch = area.batch(np.array([[0, 0, 0, 4]]), "optimal", terrain="astar", agent_size=2)
     assert math.isclose(batch.lengths[0], expected, rel_tol=1e-12)
+
+
+def agent_position_costs(costs, size):
+    """The mean cost of the size x size cells each top-left position of an
+    agent covers, 0 (blocked) where one of them is a wall or outside."""
+    rows, cols = costs.shape
+    means = np.zeros(costs.shape)
+    for r in range(rows - size + 1):
+        for c in range(cols - size + 1):
+            window = costs[r:r + size, c:c + size]
+            if (window > 0).all():
+                means[r, c] = window.sum() / (size * size)
+    return means
+
+
+def test_wider_agents_on_terrain_take_budgets_closest_cells_nearest_and_slices():
+    rng = np.random.default_rng(SEED + 23)
+    checked = 0
+    for grid in range(20):
+        costs = random_costs(rng, max_side=14)
+        size = int(rng.integers(2, 4))
+        means = agent_position_costs(costs, size)
+        blocked = means == 0
+        area = trailgrid.Area(costs)
+        start = random_cell(rng, blocked)
+        if start is None:
+            continue
+        # Goals where the agent stays on the map, free or not.
+        outside = np.ones(costs.shape, dtype=bool)
+        outside[:costs.shape[0] - size + 1, :costs.shape[1] - size + 1] = False
+        goals = [random_cell(rng, outside) for _ in range(3)]
+        if goals[0] is None:
+            continue
+        for rule in ("corner", "strict"):
+            least = terrain_costs(means, start, rule)
+            case = f"seed {SEED + 23} grid {grid} {costs.shape} size {size}: {start} -> {goals} {rule}"
+            # Nearest of many goals: the cheapest of them by the reference.
+            best = min(least[g] for g in goals)
+            to_goal = area.nearest(start, np.array(goals), rule=rule, terrain="jump_points", agent_size=size)
+            if math.isinf(best):
+                assert to_goal.status == trailgrid.Status.NO_PATH, case
+            else:
+                checked += 1
+                assert to_goal.status == trailgrid.Status.FOUND, case
+                assert math.isclose(to_goal.length, best, rel_tol=1e-12, abs_tol=1e-12), case
+                assert math.isclose(least[goals[to_goal.index]], best, rel_tol=1e-12, abs_tol=1e-12), case
+                check_path(blocked, to_goal.points, start, goals[to_goal.index], rule, False)
+            # A budget of the answer's records answers as without one; one
+            # record stops a search that has to move.
+            goal = goals[0]
+            whole = area.optimal(start, goal, rule=rule, terrain="astar", agent_size=size)
+            if whole.status == trailgrid.Status.FOUND:
+                assert math.isclose(whole.length, least[goal], rel_tol=1e-12, abs_tol=1e-12), case
+                within = area.optimal(start, goal, rule=rule, terrain="astar", agent_size=size, budget=whole.records)
+                assert within.status == trailgrid.Status.FOUND and within.length == whole.length, case
+                if goal != start:
+                    cut = area.optimal(start, goal, rule=rule, terrain="astar", agent_size=size, budget=1)
+                    assert cut.status == trailgrid.Status.BUDGET_EXCEEDED and len(cut.points) == 0, case
+            # Slices of three records: the one-call answer.
+            sliced = area.begin(start, goal, rule=rule, terrain="jump_points", agent_size=size)
+            if sliced.begun == trailgrid.Status.SEARCHING:
+                answer = sliced.continue_(3)
+                while answer.status == trailgrid.Status.SEARCHING:
+                    answer = sliced.continue_(3)
+                assert answer.status == whole.status and answer.length == whole.length, case
+                assert answer.records == whole.records, case
+            else:
+                assert sliced.begun == whole.status, case
+            # The closest reachable position: nearest by octile distance,
+            # then cheapest, then least row, then least column.
+            reached = [tuple(c) for c in np.argwhere(np.isfinite(least))]
+
+            def octile(c):
+                dr, dc = abs(c[0] - goal[0]), abs(c[1] - goal[1])
+                return max(dr, dc) - min(dr, dc) + min(dr, dc) * SQRT2
+
+            near = min(octile(c) for c in reached)
+            ties = [c for c in reached if math.isclose(octile(c), near, rel_tol=1e-12, abs_tol=1e-12)]
+            cheapest = min(least[c] for c in ties)
+            expected = min(c for c in ties if math.isclose(least[c], cheapest, rel_tol=1e-12, abs_tol=1e-12))
+            path = area.optimal(start, goal, rule=rule, terrain="jump_points", closest=True, every_cell=True,
+                                agent_size=size)
+            status = trailgrid.Status.FOUND if expected == goal else trailgrid.Status.PARTIAL
+            assert path.status == status, case
+            assert tuple(path.points[-1]) == expected, case
+            assert math.isclose(path.length, least[expected], rel_tol=1e-12, abs_tol=1e-12), case
+            check_path(blocked, path.points, start, expected, rule, True)
+    assert checked > 10, "too few grids with a way to tell"
+
+
+def test_a_sliced_terrain_search_gives_the_one_call_answer_and_ends_at_a_cost_edit():
+    costs = np.ones((12, 12), dtype=np.uint8)
+    costs[3:9, 5] = 200
+    area = trailgrid.Area(costs)
+    one = area.optimal((6, 0), (6, 11), terrain="jump_points")
+    sliced = area.begin((6, 0), (6, 11), terrain="jump_points")
+    assert sliced.begun == trailgrid.Status.SEARCHING
+    answer = sliced.continue_(1)
+    while answer.status == trailgrid.Status.SEARCHING:
+        answer = sliced.continue_(1)
+    assert answer.status == trailgrid.Status.FOUND
+    assert answer.length == one.length
+    assert math.isclose(path_terrain_cost(costs, answer.points), one.length, rel_tol=1e-12)
+    sliced = area.begin((6, 0), (6, 10), terrain="astar", agent_size=2)
+    assert sliced.begun == trailgrid.Status.SEARCHING
+    assert sliced.continue_(1).status == trailgrid.Status.SEARCHING
+    area.set_costs((0, 0), 5)
+    assert sliced.continue_(10**9).status == trailgrid.Status.AREA_EDITED
+    assert sliced.continue_(1).status == trailgrid.Status.NO_SEARCH

@@ -57,6 +57,20 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto agent = ParseOptions({"--maze", "8", "--agent-size", "5"}, error);
     ASSERT_TRUE(agent) << error;
     EXPECT_EQ(agent->AgentSize, 5);
+
+    // Every query mode weighs terrain, wider agents included.
+    for (const char* mode : {"closest", "nearest", "budget", "field"}) {
+        const auto weighted = ParseOptions({"a.map", "--query", mode, "--terrain", "3", "--agent-size", "2",
+                                            "--budget", "50"},
+                                           error);
+        if (std::string(mode) == "field") {
+            EXPECT_FALSE(weighted) << "a field takes no budget";
+            continue;
+        }
+        ASSERT_TRUE(weighted) << mode << ": " << error;
+        EXPECT_EQ(weighted->TerrainSeed, 3u) << mode;
+        EXPECT_EQ(weighted->AgentSize, 2) << mode;
+    }
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {

@@ -128,7 +128,7 @@ enum class TerrainSearch : std::int32_t {
 //                       RefusedOptions with Terrain). With Terrain a
 //                       position costs the mean of the k x k cells it
 //                       covers, a step its length times the mean of its
-//                       two positions' costs (Find and Field; exact).
+//                       two positions' costs (every query; exact).
 //
 // Fit maps: the area makes the map of free positions of a size on the
 // first query of that size (once for all the Searchers that ask at that
@@ -166,7 +166,7 @@ struct SearchOptions {
     // goal it cannot stand on (blocked, or with cells on the ring) is come
     // near as a wall goal is, and the start must be an inner position
     // [else RefusedEndpoints]. Design and costs: docs/queries.md. With
-    // Terrain (AgentSize 1 only) the nearest cells are the same (the
+    // Terrain (every AgentSize) the nearest cells are the same (the
     // distance ignores costs) and "least path cost" is the terrain cost; a
     // weighted search that the budget stops answers BudgetExceeded without
     // a path (docs/weighted-search.md).
@@ -271,8 +271,8 @@ public:
     // during the search gives AreaEdited like a wall edit; MaxRecords
     // bounds it as it bounds the optimal search (BudgetExceeded without a
     // path) and ClosestIfUnreachable answers as above; an AgentSize above 1
-    // is searched exactly by a Dijkstra over the agent's positions (no
-    // budget or closest cells, as without terrain: RefusedOptions).
+    // is searched exactly by a Dijkstra over the agent's positions, budgets
+    // and closest positions included.
     SearchAnswer Find(const Query& query, const SearchOptions& options, PathList* path);
 
     // Makes the area's jump table of rule now, as the first search with
@@ -290,8 +290,14 @@ public:
     // else RefusedOptions; checked before each expansion, so one expansion
     // may go past] or the search ends: Searching while it goes on, else
     // Find's answer, path included (Records: the whole search's). Slices of
-    // any size give the one-call answer. Terrain is RefusedOptions. A wall edit of the area after Begin
-    // ends the search: Continue answers AreaEdited. Continue without a
+    // any size give the one-call answer. With Terrain the slices are a
+    // Dijkstra over the agent's positions (the cells for size one): the
+    // result, Length and Reached of Find's answer, its path one of the same
+    // cost; for sizes above 1, which Find searches by the same Dijkstra,
+    // Records and path too, while for size one a budget counts the
+    // Dijkstra's records, not the jump search's. A wall (or, with Terrain,
+    // cost) edit of the area after Begin ends the search: Continue answers
+    // AreaEdited. Continue without a
     // search going on answers NoSearch. A new Begin drops the search before
     // it; the Searcher's other searches may run between slices (the sliced
     // search keeps memory of its own).
@@ -307,10 +313,11 @@ public:
     // with an AgentSize above 1 every endpoint is a position whose agent
     // stays inside the ring [else RefusedEndpoints], and goals where the
     // agent does not fit are left out as walls are. With one goal left it is Find's search; with more, one search from all
-    // of them back to the start. With Terrain (AgentSize 1 only, else
-    // RefusedOptions), the cheapest goal by terrain cost, exactly: one goal
-    // left is Find's weighted search, more are one Dijkstra from the start
-    // until the cheapest of them is settled.
+    // of them back to the start. With Terrain (every AgentSize; a size
+    // outside [1 .. 32] is RefusedOptions), the cheapest goal by terrain
+    // cost, exactly: one goal left of size one is Find's weighted search,
+    // else one Dijkstra over the agent's positions from the start until the
+    // cheapest of them is settled.
     SearchAnswer FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
                              const SearchOptions& options, PathList* path);
 

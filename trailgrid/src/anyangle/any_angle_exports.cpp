@@ -1,6 +1,7 @@
 // The any-angle calls of trailgrid/any_angle.h: checks at the boundary, then
 // the module's own functions on the area's view.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -35,20 +36,24 @@ SmoothResult Smooth(AreaHandle area, const PathList& path, PathList* smoothed) {
     smoothed->Clear();
     if (!area || path.empty()) return SmoothResult::Refused;
     try {
-        // NB: one buffer per thread, kept from call to call: a smoothing of
-        // a few microseconds allocates nothing once it has grown.
-        thread_local std::vector<PathPoint> turns;
-        turns.clear();
-        for (const PathPoint& p : path) {
-            if (!InArea(p.X, p.Y, area->Side)) return SmoothResult::Refused;
-            AddTurn(turns, p);
+        // NB: a short path's turns on the stack; a longer one's in one buffer
+        // per thread, kept from call to call, so that a smoothing of a few
+        // microseconds allocates nothing but the result's points.
+        PathPoint local[256];
+        PathPoint* turns = local;
+        if (path.size() > 256) {
+            thread_local std::vector<PathPoint> buffer;
+            if (buffer.size() < path.size()) buffer.resize(path.size());
+            turns = buffer.data();
         }
-        const SmoothResult result = SmoothTurns(ViewOf(area), turns);
+        std::size_t count = ReadTurns(path, area->Side, turns);
+        if (count == 0) return SmoothResult::Refused;
+        const SmoothResult result = SmoothTurns(ViewOf(area), turns, count);
         if (result != SmoothResult::Smoothed) return result;
-        smoothed->reserve(turns.size());
+        smoothed->reserve(count);
         // NB: Insert puts each point before the last one inserted, so the
         // points go in from the goal back.
-        for (auto p = turns.rbegin(); p != turns.rend(); ++p) smoothed->Insert() = *p;
+        for (std::size_t i = count; i-- > 0;) smoothed->Insert() = turns[i];
         return SmoothResult::Smoothed;
     } catch (const std::bad_alloc&) {
         smoothed->Clear();

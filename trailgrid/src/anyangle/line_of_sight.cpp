@@ -237,3 +237,45 @@ bool SegmentFree(const AreaView& area, std::int64_t ax, std::int64_t ay, std::in
 bool CornerFree(const AreaView& area, std::int32_t x, std::int32_t y) {
     return FrameCornerFree(Frame{area.RowBitmap, area.BytesPerRow}, x, y);
 }
+
+namespace {
+
+// FrameSegmentFree for two cell centres [pa <= qa]: no corner at either
+// end, so the corner tests and their selects drop out of the walk.
+bool FrameCentresFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int64_t qa, std::int64_t qb) {
+    if (pb == qb) return RunFree<LineScan::Words>(f, pb >> 1, pa >> 1, qa >> 1);
+    const std::int64_t da = qa - pa;
+    const std::int64_t step = qb > pb ? 1 : -1;
+    const std::int64_t db = (qb - pb) * step;
+    if (db == da) return DiagonalFree(f, pa, pb, qa, step);
+    std::int64_t halfQ, halfR;
+    if (da <= 0xFFFFFFFF) {
+        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
+        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
+    } else {
+        halfQ = da / db;
+        halfR = da % db;
+    }
+    const std::int64_t halfCarry = 2 * halfR >= db;
+    const std::int64_t stepQ = 2 * halfQ + halfCarry;
+    const std::int64_t stepR = 2 * halfR - (db & -halfCarry);
+    if (stepQ <= 108) return BandsFree(f, pa, pb, qa, step, db, halfQ, halfR, stepQ, stepR, false);
+    return FrameSegmentFree<LineScan::Words>(f, pa, pb, qa, qb);
+}
+
+}  // namespace
+
+bool CentresFree(const AreaView& area, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    const std::int64_t x0 = 2 * std::int64_t{ax} + 1, y0 = 2 * std::int64_t{ay} + 1;
+    const std::int64_t x1 = 2 * std::int64_t{bx} + 1, y1 = 2 * std::int64_t{by} + 1;
+    const std::int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const std::int64_t dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    if (dy <= dx) {
+        const bool swap = x0 > x1;
+        return FrameCentresFree(Frame{area.RowBitmap, area.BytesPerRow}, swap ? x1 : x0, swap ? y1 : y0,
+                                swap ? x0 : x1, swap ? y0 : y1);
+    }
+    const bool swap = y0 > y1;
+    return FrameCentresFree(Frame{area.ColumnBitmap, area.BytesPerRow}, swap ? y1 : y0, swap ? x1 : x0,
+                            swap ? y0 : y1, swap ? x0 : x1);
+}

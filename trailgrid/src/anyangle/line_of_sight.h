@@ -21,6 +21,11 @@ enum class LineScan {
 bool SegmentFree(const AreaView& area, std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
                  LineScan scan = LineScan::Words);
 
+// Whether the segment between the centres of cells (ax, ay) and (bx, by)
+// [both in the area] is free: SegmentFree of their doubled centres, with
+// the corner cases that centres never meet left out of the walk.
+bool CentresFree(const AreaView& area, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+
 // Whether corner (x, y) [1 .. side - 1] is a free point: some cell round it
 // is free, and its walls are not two that touch only there.
 bool CornerFree(const AreaView& area, std::int32_t x, std::int32_t y);

@@ -1,22 +1,41 @@
 #include "anyangle/smoothing.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "anyangle/line_of_sight.h"
+#include "base/line_word.h"
 
 namespace {
 
 bool Sees(const AreaView& area, const PathPoint& a, const PathPoint& b) {
-    return SegmentFree(area, 2 * std::int64_t{a.X} + 1, 2 * std::int64_t{a.Y} + 1, 2 * std::int64_t{b.X} + 1,
-                       2 * std::int64_t{b.Y} + 1);
+    return CentresFree(area, a.X, a.Y, b.X, b.Y);
 }
 
-bool Same(const PathPoint& a, const PathPoint& b) { return a.X == b.X && a.Y == b.Y; }
+// Cells lo .. hi [lo <= hi, at most 57 apart] of the bitmap line at bytes
+// all free: one word, as the line of sight reads a row.
+inline bool ShortRunFree(const std::uint8_t* bytes, std::int32_t lo, std::int32_t hi) {
+    const std::uint64_t word = LineWordAt(bytes + (lo >> 3)) << (lo & 7);
+    return word >> (63 - (hi - lo)) == 0;
+}
+
+// The path's own leg from a to b. The library's legs are straight or
+// diagonal runs; a short straight one is read here, in line, as one word
+// of the row or column bitmap, the test the line of sight would make after
+// its dispatch.
+inline bool LegFree(const AreaView& area, const PathPoint& a, const PathPoint& b) {
+    if (a.Y == b.Y) {
+        const std::int32_t lo = a.X < b.X ? a.X : b.X, hi = a.X < b.X ? b.X : a.X;
+        if (hi - lo <= 56) return ShortRunFree(area.RowBitmap + std::int64_t{a.Y} * area.BytesPerRow, lo, hi);
+    } else if (a.X == b.X) {
+        const std::int32_t lo = a.Y < b.Y ? a.Y : b.Y, hi = a.Y < b.Y ? b.Y : a.Y;
+        if (hi - lo <= 56) return ShortRunFree(area.ColumnBitmap + std::int64_t{a.X} * area.BytesPerRow, lo, hi);
+    }
+    return Sees(area, a, b);
+}
 
 // Whether b lies on the way from a on to c, straight on: then every segment
 // to c passes b's line of sight test for free, so b is no candidate.
-bool StraightOn(const PathPoint& a, const PathPoint& b, const PathPoint& c) {
+inline bool StraightOn(const PathPoint& a, const PathPoint& b, const PathPoint& c) {
     const std::int64_t ux = std::int64_t{b.X} - a.X, uy = std::int64_t{b.Y} - a.Y;
     const std::int64_t vx = std::int64_t{c.X} - b.X, vy = std::int64_t{c.Y} - b.Y;
     return ux * vy == uy * vx && ux * vx + uy * vy > 0;
@@ -27,27 +46,32 @@ bool StraightOn(const PathPoint& a, const PathPoint& b, const PathPoint& c) {
 // NB: only the turning points are candidates. Dropping a point in the
 // middle of a straight leg keeps the pull as short (the leg is one
 // segment) and saves the quadratic cost of testing every cell of it.
-void AddTurn(std::vector<PathPoint>& turns, const PathPoint& p) {
-    if (!turns.empty() && Same(turns.back(), p)) return;
-    if (turns.size() >= 2 && StraightOn(turns[turns.size() - 2], turns.back(), p)) turns.back() = p;
-    else turns.push_back(p);
+std::size_t ReadTurns(const PathList& path, std::int32_t side, PathPoint* turns) {
+    std::size_t count = 0;
+    for (const PathPoint& p : path) {
+        if (!InArea(p.X, p.Y, side)) return 0;
+        if (count != 0 && turns[count - 1].X == p.X && turns[count - 1].Y == p.Y) continue;
+        if (count >= 2 && StraightOn(turns[count - 2], turns[count - 1], p)) turns[count - 1] = p;
+        else turns[count++] = p;
+    }
+    return count;
 }
 
-trailgrid::SmoothResult SmoothTurns(const AreaView& area, std::vector<PathPoint>& turns) {
-    if (turns.size() == 1) return Sees(area, turns[0], turns[0]) ? trailgrid::SmoothResult::Smoothed
-                                                                 : trailgrid::SmoothResult::NotFree;
+trailgrid::SmoothResult SmoothTurns(const AreaView& area, PathPoint* turns, std::size_t& count) {
+    if (count == 1) return Sees(area, turns[0], turns[0]) ? trailgrid::SmoothResult::Smoothed
+                                                          : trailgrid::SmoothResult::NotFree;
     // NB: the kept points are a subsequence, written over the turns already
     // passed: kept point j never lies past the anchor.
     std::size_t kept = 1, anchor = 0;
-    for (std::size_t k = 1; k < turns.size(); ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         if (Sees(area, turns[anchor], turns[k])) continue;
         // The leg into k is the path's own: if the previous point, now the
         // anchor, does not see k either, the input was no free path.
-        if (anchor == k - 1 || !Sees(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
+        if (anchor == k - 1 || !LegFree(area, turns[k - 1], turns[k])) return trailgrid::SmoothResult::NotFree;
         anchor = k - 1;
         turns[kept++] = turns[anchor];
     }
-    turns[kept++] = turns.back();
-    turns.resize(kept);
+    turns[kept++] = turns[count - 1];
+    count = kept;
     return trailgrid::SmoothResult::Smoothed;
 }

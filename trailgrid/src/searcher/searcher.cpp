@@ -17,6 +17,7 @@
 #include "terrainqueries/weighted_closest.h"
 #include "terrainqueries/weighted_field.h"
 #include "terrainqueries/weighted_nearest.h"
+#include "terrainqueries/weighted_slices.h"
 #include "trailgrid/hash.h"
 
 namespace trailgrid {
@@ -36,6 +37,7 @@ struct SearcherState {
     WeightedQueryScratch WeightedQueries;
     FieldScratch Field;
     SlicedSearch Sliced;
+    WeightedSlices WeightedSliced;
     std::int64_t OptimalRecords = -1;  // the last search's records when it was optimal, else -1
 
     SearcherState(TrailgridArea* area, CornerRule rule) : Area(area), Rule(rule) {}
@@ -176,14 +178,14 @@ SearchResult Searcher::Search(SearchKind kind, const Query& query, PathList* pat
 
 SearchAnswer Searcher::Find(const Query& query, const SearchOptions& options, PathList* path) {
     SearchAnswer answer;
+    if (options.Terrain != TerrainSearch::Ignored && options.AgentSize >= 2 && options.AgentSize <= LargestAgentSize)
+        return WatchedAnswer(state_, path, [&](SearcherState& state) {
+            return SearchWeightedAgent(state.Area, query, options, state.WeightedQueries, path);
+        });
     if (options.Terrain != TerrainSearch::Ignored && options.ClosestIfUnreachable)
         return WatchedAnswer(state_, path, [&](SearcherState& state) {
             return SearchWeightedClosest(state.Area, query, options, state.Weighted, state.Optimal,
                                          state.WeightedQueries, path);
-        });
-    if (options.Terrain != TerrainSearch::Ignored && options.AgentSize >= 2 && options.AgentSize <= LargestAgentSize)
-        return WatchedAnswer(state_, path, [&](SearcherState& state) {
-            return SearchWeightedAgent(state.Area, query, options, state.WeightedQueries, path);
         });
     if (options.Terrain != TerrainSearch::Ignored) {
         answer.Result = Weighted(query, options, path, &answer.Length);
@@ -236,9 +238,11 @@ SearchAnswer Searcher::Field(const PathPoint* sources, std::size_t count, const 
 
 SearchResult Searcher::Begin(const Query& query, const SearchOptions& options) {
     if (!state_) return SearchResult::RefusedEndpoints;
-    // NB: the weighted searches do not run in slices: refused, never
-    // answered as if terrain were not asked for.
-    if (options.Terrain != TerrainSearch::Ignored) return SearchResult::RefusedOptions;
+    // NB: a new Begin drops the search before it, of either kind.
+    state_->Sliced.Active = false;
+    state_->WeightedSliced.Active = false;
+    if (options.Terrain != TerrainSearch::Ignored)
+        return BeginWeightedSlices(state_->Area, query, options, state_->WeightedSliced);
     return BeginSliced(state_->Area, query, options, state_->Sliced);
 }
 
@@ -249,6 +253,8 @@ SearchAnswer Searcher::Continue(std::int64_t records, PathList* path) {
         none.Result = SearchResult::NoSearch;
         return none;
     }
+    if (state_->WeightedSliced.Active)
+        return ContinueWeightedSlices(state_->Area, records, state_->WeightedSliced, path);
     return ContinueSliced(state_->Area, records, state_->Sliced, path);
 }
 

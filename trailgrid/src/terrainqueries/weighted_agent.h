@@ -12,16 +12,20 @@
 #include "terrainqueries/weighted_spread.h"
 #include "trailgrid/searcher.h"
 
-// The view and costs a spread of agents of size [2 .. LargestAgentSize]
-// reads; false when memory for them cannot be had.
+// The view and costs a spread of agents of size [1 .. LargestAgentSize]
+// reads (size one: the area and its own costs); false when memory for them
+// cannot be had.
 bool AgentTerrainView(TrailgridArea* area, std::int32_t size, AreaView& view, SpreadCosts& costs);
 
 // Find with options.Terrain [not Ignored] and an AgentSize of 2 to
 // LargestAgentSize on area [not null]: endpoints as the agent search checks
 // them (RefusedEndpoints where the agent would cover the ring, NoPath where
-// it does not fit or the positions' labels part them); budgets and closest
-// cells are RefusedOptions, as for agents without terrain. One spread from
-// the start until the goal is settled, exact. The caller watches for edits.
+// it does not fit or the positions' labels part them). One spread from the
+// start until the goal is settled, exact, within options.MaxRecords reached
+// positions (BudgetExceeded without a path beyond). ClosestIfUnreachable
+// finds the nearest positions as the agent search without terrain does, of
+// equally near ones the cheapest, then least y, then least x: Partial with
+// its path. The caller watches for edits.
 trailgrid::SearchAnswer SearchWeightedAgent(TrailgridArea* area, const trailgrid::Query& query,
                                             const trailgrid::SearchOptions& options, WeightedQueryScratch& scratch,
                                             PathList* path);

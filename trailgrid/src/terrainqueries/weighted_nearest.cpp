@@ -4,7 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "agents/agent_area.h"
 #include "area/region_labels.h"
+#include "terrainqueries/weighted_agent.h"
 #include "queries/distance_field.h"
 #include "terrainqueries/weighted_to_cell.h"
 
@@ -27,32 +29,43 @@ struct Candidates {
 };
 
 // Checks the endpoints and options of either direction; true with the
-// answer when they settle it, else the candidates: free, and in one's
-// region when the labels know. May throw std::bad_alloc.
+// answer when they settle it, else the candidates (free positions of the
+// agent's size, and in one's region when the labels know) with the view and
+// costs to spread over. May throw std::bad_alloc.
 bool Settled(TrailgridArea* area, PathPoint one, const PathPoint* many, std::size_t count,
-             const SearchOptions& options, PathList* path, SearchAnswer& answer, Candidates& candidates) {
+             const SearchOptions& options, PathList* path, SearchAnswer& answer, Candidates& candidates,
+             AreaView& view, SpreadCosts& costs) {
     if (!area) {
         answer = Answered(SearchResult::RefusedEndpoints, path);
         return true;
     }
-    if (options.MaxRecords < 1 || options.ClosestIfUnreachable || options.AgentSize != 1) {
+    const std::int32_t size = options.AgentSize;
+    // NB: a size outside the maps' range is refused as Find with terrain
+    // refuses it.
+    if (options.MaxRecords < 1 || options.ClosestIfUnreachable || size < 1 || size > LargestAgentSize) {
         answer = Answered(SearchResult::RefusedOptions, path);
         return true;
     }
     const std::int32_t side = area->Side;
-    bool inside = count > 0 && many && InInnerArea(one.X, one.Y, side);
-    for (std::size_t i = 0; inside && i < count; ++i) inside = InInnerArea(many[i].X, many[i].Y, side);
+    bool inside = count > 0 && many && AgentInInnerArea(one.X, one.Y, size, side);
+    for (std::size_t i = 0; inside && i < count; ++i) inside = AgentInInnerArea(many[i].X, many[i].Y, size, side);
     if (!inside) {
         answer = Answered(SearchResult::RefusedEndpoints, path);
         return true;
     }
-    const AreaView view = ViewOf(area);
-    if (WallAt(view, one.X, one.Y)) {
+    AgentArea sized;
+    if (SetUpAgentView(area, size, sized) != AgentSetup::Ready) {
+        answer = Answered(SearchResult::OutOfMemory, path);
+        return true;
+    }
+    if (WallAt(sized.View, one.X, one.Y)) {
         answer = Answered(SearchResult::NoPath, path);
         return true;
     }
+    const RegionLabels* labels = AgentLabels(area, sized);
     for (std::size_t i = 0; i < count; ++i) {
-        if (WallAt(view, many[i].X, many[i].Y) || InDifferentRegions(area, one.X, one.Y, many[i].X, many[i].Y))
+        if (WallAt(sized.View, many[i].X, many[i].Y) ||
+            (labels && InDifferentRegionsOf(*labels, sized.View, one.X, one.Y, many[i].X, many[i].Y)))
             continue;
         candidates.Cells.push_back(many[i]);
         candidates.Indices.push_back(i);
@@ -61,8 +74,13 @@ bool Settled(TrailgridArea* area, PathPoint one, const PathPoint* many, std::siz
         answer = Answered(SearchResult::NoPath, path);
         return true;
     }
-    // NB: a spread numbers cells in 32 bits, as a field does.
-    if (candidates.Cells.size() > 1 && side > LargestFieldSide) {
+    // NB: a spread numbers cells in 32 bits, as a field does; one goal of
+    // size one is Find's search, which has no such bound.
+    if ((candidates.Cells.size() > 1 || size > 1) && side > LargestFieldSide) {
+        answer = Answered(SearchResult::OutOfMemory, path);
+        return true;
+    }
+    if (!AgentTerrainView(area, size, view, costs)) {
         answer = Answered(SearchResult::OutOfMemory, path);
         return true;
     }
@@ -80,12 +98,12 @@ std::int64_t IndexAt(const Candidates& candidates, PathPoint p) {
 
 // Answers a spread that settled cell [a way back to a source is kept],
 // the way turned to run from its source.
-SearchAnswer AnswerOfWay(std::int32_t side, std::int64_t cell, const SpreadOutcome& outcome, bool everyCell,
-                         WeightedQueryScratch& scratch, PathList* path) {
+SearchAnswer AnswerOfWay(std::int32_t side, std::int64_t cell, const SpreadOutcome& outcome, const SpreadCosts& costs,
+                         bool everyCell, WeightedQueryScratch& scratch, PathList* path) {
     SearchAnswer answer;
     answer.Result = SearchResult::Found;
     answer.Records = outcome.Reached;
-    answer.Length = LengthOf(scratch.Spread.Costs[static_cast<std::size_t>(cell)]);
+    answer.Length = LengthOf(scratch.Spread.Costs[static_cast<std::size_t>(cell)]) / static_cast<double>(costs.Scale);
     WayBack(scratch.Spread, side, cell, scratch.Cells);
     std::reverse(scratch.Cells.begin(), scratch.Cells.end());
     if (path) FillPath(scratch.Cells, everyCell, *path);
@@ -109,8 +127,10 @@ SearchAnswer SearchWeightedNearestGoal(TrailgridArea* area, PathPoint start, con
     try {
         SearchAnswer answer;
         Candidates candidates;
-        if (Settled(area, start, goals, count, options, path, answer, candidates)) return answer;
-        if (candidates.Cells.size() == 1) {
+        AreaView view;
+        SpreadCosts costs;
+        if (Settled(area, start, goals, count, options, path, answer, candidates, view, costs)) return answer;
+        if (candidates.Cells.size() == 1 && options.AgentSize == 1) {
             const PathPoint goal = candidates.Cells[0];
             answer = WeightedSearchTo(area, start.X, start.Y, goal.X, goal.Y, options, options.MaxRecords, context,
                                       optimal, path);
@@ -124,9 +144,9 @@ SearchAnswer SearchWeightedNearestGoal(TrailgridArea* area, PathPoint start, con
         request.TargetCount = candidates.Cells.size();
         request.Stop = SpreadStop::FirstTarget;
         request.MaxRecords = options.MaxRecords;
-        const SpreadOutcome outcome = Spread(ViewOf(area), SpreadCostsOf(TerrainViewOf(area)), options.Rule, request, scratch.Spread);
+        const SpreadOutcome outcome = Spread(view, costs, options.Rule, request, scratch.Spread);
         if (outcome.Result != SearchResult::Found || outcome.Target < 0) return Stopped(outcome, path);
-        answer = AnswerOfWay(area->Side, outcome.Target, outcome, options.EveryCell, scratch, path);
+        answer = AnswerOfWay(area->Side, outcome.Target, outcome, costs, options.EveryCell, scratch, path);
         answer.Index = IndexAt(candidates, answer.Reached);
         return answer;
     } catch (const std::bad_alloc&) {
@@ -140,8 +160,10 @@ SearchAnswer SearchWeightedFromNearestStart(TrailgridArea* area, const PathPoint
     try {
         SearchAnswer answer;
         Candidates candidates;
-        if (Settled(area, goal, starts, count, options, path, answer, candidates)) return answer;
-        if (candidates.Cells.size() == 1) {
+        AreaView view;
+        SpreadCosts costs;
+        if (Settled(area, goal, starts, count, options, path, answer, candidates, view, costs)) return answer;
+        if (candidates.Cells.size() == 1 && options.AgentSize == 1) {
             const PathPoint start = candidates.Cells[0];
             answer = WeightedSearchTo(area, start.X, start.Y, goal.X, goal.Y, options, options.MaxRecords, context,
                                       optimal, path);
@@ -155,11 +177,11 @@ SearchAnswer SearchWeightedFromNearestStart(TrailgridArea* area, const PathPoint
         request.TargetCount = 1;
         request.Stop = SpreadStop::FirstTarget;
         request.MaxRecords = options.MaxRecords;
-        const SpreadOutcome outcome = Spread(ViewOf(area), SpreadCostsOf(TerrainViewOf(area)), options.Rule, request, scratch.Spread);
+        const SpreadOutcome outcome = Spread(view, costs, options.Rule, request, scratch.Spread);
         if (outcome.Result != SearchResult::Found || outcome.Target < 0) return Stopped(outcome, path);
         // NB: the way is read from the goal back to its source; turned
         // around it runs from that start.
-        answer = AnswerOfWay(area->Side, outcome.Target, outcome, options.EveryCell, scratch, path);
+        answer = AnswerOfWay(area->Side, outcome.Target, outcome, costs, options.EveryCell, scratch, path);
         answer.Index = IndexAt(candidates, scratch.Cells.front());
         answer.Reached = goal;
         return answer;

@@ -18,9 +18,10 @@ struct WeightedQueryScratch {
 };
 
 // Searcher::FindNearest with options.Terrain [not Ignored] on area [null:
-// refused]: goals on walls or in other regions than the start's are left
-// out; one goal left is Find's search, more one spread from the start
-// until the first of them is settled.
+// refused], for agents of every size: goals where the agent does not fit
+// or in other regions than the start's are left out; one goal left of size
+// one is Find's search, else one spread over the agent's positions from
+// the start until the first of them is settled.
 trailgrid::SearchAnswer SearchWeightedNearestGoal(TrailgridArea* area, PathPoint start, const PathPoint* goals,
                                                   std::size_t count, const trailgrid::SearchOptions& options,
                                                   WeightedContext& context, OptimalContext& optimal,

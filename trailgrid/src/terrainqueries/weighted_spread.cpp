@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "area/terrain_costs.h"
 
@@ -79,39 +80,57 @@ const StepTable StrictSteps = StepsUnder(true);
     return static_cast<std::uint64_t>(key * perScale);
 }
 
+// Marks the targets and queues the sources of a spread begun afresh.
+void Seed(const AreaView& area, const SpreadRequest& request, SpreadScratch& scratch) {
+    SpreadProgress& p = scratch.Progress;
+    p = SpreadProgress{};
+    p.Request = request;
+    const std::int64_t side = area.Side;
+    const auto cellOf = [side](const PathPoint& at) { return static_cast<std::uint32_t>(at.Y * side + at.X); };
+    for (std::size_t i = 0; i < request.TargetCount; ++i) {
+        const std::uint32_t cell = cellOf(request.Targets[i]);
+        if (scratch.Marks[cell] & Target) continue;
+        scratch.Marks[cell] |= Target;
+        scratch.Touched.push_back(cell);
+        ++p.TargetsLeft;
+    }
+    for (std::size_t i = 0; i < request.SourceCount; ++i) {
+        const std::uint32_t cell = cellOf(request.Sources[i]);
+        if (scratch.Flow[cell] != trailgrid::FlowNone) continue;
+        scratch.Touched.push_back(cell);
+        scratch.Costs[cell] = WeightedCost{};
+        scratch.Flow[cell] = trailgrid::FlowSource;
+        ++p.Outcome.Reached;
+        scratch.Buckets[0].push_back(cell);
+        ++p.Waiting;
+    }
+    // NB: the request's cells are read only here: a sliced spread keeps no
+    // pointer to its caller's arrays.
+    p.Request.Sources = nullptr;
+    p.Request.Targets = nullptr;
+}
+
 // NB: without costs every cell costs 1; a template keeps that test out of
-// the loop, and the type of the costs read.
+// the loop, and the type of the costs read. Goes on from where the spread's
+// progress stands until it ends, or pauses (Searching) before an expansion
+// while holding more than pauseAfter reached cells.
 template <bool HasCosts, class Cost>
 SpreadOutcome SpreadWith(const AreaView& area, const Cost* costs, std::int64_t scale, const StepTable& table,
-                         const SpreadRequest& request, SpreadScratch& scratch) {
-    SpreadOutcome outcome;
+                         std::int64_t pauseAfter, SpreadScratch& scratch) {
+    SpreadProgress& progress = scratch.Progress;
+    // NB: a copy, so that the stores of flow bytes do not make the loop
+    // read it again.
+    const SpreadRequest request = progress.Request;
+    SpreadOutcome outcome = progress.Outcome;
     const std::int64_t side = area.Side;
-    const auto cellOf = [side](const PathPoint& p) { return static_cast<std::uint32_t>(p.Y * side + p.X); };
     WeightedCost* cost = scratch.Costs.data();
     std::uint8_t* flow = scratch.Flow.data();
     std::uint8_t* marks = scratch.Marks.data();
     std::vector<std::uint32_t>& touched = scratch.Touched;
     std::vector<std::vector<std::uint32_t>>& buckets = scratch.Buckets;
     constexpr std::uint64_t Ring = SpreadBuckets - 1;
-    std::int64_t targetsLeft = 0;
-    for (std::size_t i = 0; i < request.TargetCount; ++i) {
-        const std::uint32_t cell = cellOf(request.Targets[i]);
-        if (marks[cell] & Target) continue;
-        marks[cell] |= Target;
-        touched.push_back(cell);
-        ++targetsLeft;
-    }
-    std::size_t waiting = 0;
-    for (std::size_t i = 0; i < request.SourceCount; ++i) {
-        const std::uint32_t cell = cellOf(request.Sources[i]);
-        if (flow[cell] != trailgrid::FlowNone) continue;
-        touched.push_back(cell);
-        cost[cell] = WeightedCost{};
-        flow[cell] = trailgrid::FlowSource;
-        ++outcome.Reached;
-        buckets[0].push_back(cell);
-        ++waiting;
-    }
+    std::int64_t targetsLeft = progress.TargetsLeft;
+    std::size_t waiting = progress.Waiting;
     std::int64_t stepTo[8];
     for (int d = 0; d < 8; ++d) stepTo[d] = StepY[d] * side + StepX[d];
     // NB: a margin above the limit, so that rounding drops no cell within
@@ -120,20 +139,33 @@ SpreadOutcome SpreadWith(const AreaView& area, const Cost* costs, std::int64_t s
     const double perScale = 1.0 / static_cast<double>(scale);
     const int shift = std::countr_zero(static_cast<std::uint64_t>(side));
     const bool powerOfTwo = std::has_single_bit(static_cast<std::uint64_t>(side));
+    // NB: one test per expansion for both the budget and the pause.
+    const std::int64_t holdAtMost = std::min(request.MaxRecords, pauseAfter);
     // NB: a double may put a target of a slightly lower cost in the bucket
     // after the first target's, never later: the spread goes one bucket on
     // and the exact costs choose.
-    std::uint64_t lastBucket = UINT64_MAX;
-    for (std::uint64_t at = 0; waiting > 0 && at <= lastBucket; ++at) {
+    std::uint64_t lastBucket = progress.LastBucket;
+    std::uint64_t at = progress.Bucket;
+    std::size_t i = progress.Index;
+    // NB: a bucket paused in holds entries that waiting no longer counts.
+    bool resumed = progress.Entered;
+    for (; (waiting > 0 || resumed) && at <= lastBucket; ++at, i = 0) {
         std::vector<std::uint32_t>& bucket = buckets[at & Ring];
-        waiting -= bucket.size();
+        if (!resumed) waiting -= bucket.size();
+        resumed = false;
         // NB: by index, since no cell of this bucket lands in it again.
-        for (std::size_t i = 0; i < bucket.size(); ++i) {
+        for (; i < bucket.size(); ++i) {
             const std::uint32_t cell = bucket[i];
             // Improved into an earlier bucket since, or a second entry.
             if ((marks[cell] & Settled) || BucketOf(KeyOf(cost[cell]), perScale) != at) continue;
-            if (outcome.Reached > request.MaxRecords) {
+            if (outcome.Reached > holdAtMost) {
+                if (outcome.Reached <= request.MaxRecords) {
+                    progress = SpreadProgress{request, outcome, targetsLeft, waiting, lastBucket, at, i, true};
+                    outcome.Result = trailgrid::SearchResult::Searching;
+                    return outcome;
+                }
                 for (std::vector<std::uint32_t>& b : buckets) b.clear();
+                progress.Waiting = 0;
                 outcome.Result = trailgrid::SearchResult::BudgetExceeded;
                 return outcome;
             }
@@ -181,7 +213,17 @@ SpreadOutcome SpreadWith(const AreaView& area, const Cost* costs, std::int64_t s
     if (waiting > 0)
         for (std::vector<std::uint32_t>& b : buckets) b.clear();
     outcome.Result = trailgrid::SearchResult::Found;
+    progress.Outcome = outcome;
+    progress.Waiting = 0;
     return outcome;
+}
+
+SpreadOutcome GoOn(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
+                   std::int64_t pauseAfter, SpreadScratch& scratch) {
+    const StepTable& table = rule == trailgrid::CornerRule::Strict ? StrictSteps : CornerSteps;
+    if (costs.Windows) return SpreadWith<true>(area, costs.Windows, costs.Scale, table, pauseAfter, scratch);
+    if (costs.Cells) return SpreadWith<true>(area, costs.Cells, 1, table, pauseAfter, scratch);
+    return SpreadWith<false, std::uint8_t>(area, nullptr, 1, table, pauseAfter, scratch);
 }
 
 }  // namespace
@@ -199,8 +241,7 @@ TerrainView TerrainViewOf(const TrailgridArea* area) {
     return terrain;
 }
 
-SpreadOutcome Spread(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
-                     const SpreadRequest& request, SpreadScratch& scratch) {
+void BeginSpread(const AreaView& area, const SpreadRequest& request, SpreadScratch& scratch) {
     const auto cells = static_cast<std::size_t>(area.Side) * static_cast<std::size_t>(area.Side);
     if (scratch.Costs.size() != cells) {
         scratch.Costs.assign(cells, WeightedCost{});
@@ -214,10 +255,26 @@ SpreadOutcome Spread(const AreaView& area, const SpreadCosts& costs, trailgrid::
     }
     scratch.Touched.clear();
     if (scratch.Buckets.size() != SpreadBuckets) scratch.Buckets.assign(SpreadBuckets, {});
-    const StepTable& table = rule == trailgrid::CornerRule::Strict ? StrictSteps : CornerSteps;
-    if (costs.Windows) return SpreadWith<true>(area, costs.Windows, costs.Scale, table, request, scratch);
-    if (costs.Cells) return SpreadWith<true>(area, costs.Cells, 1, table, request, scratch);
-    return SpreadWith<false, std::uint8_t>(area, nullptr, 1, table, request, scratch);
+    // NB: a sliced spread dropped midway leaves cells in its buckets.
+    if (scratch.Progress.Waiting > 0)
+        for (std::vector<std::uint32_t>& b : scratch.Buckets) b.clear();
+    Seed(area, request, scratch);
+}
+
+SpreadOutcome ContinueSpread(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
+                             std::int64_t records, SpreadScratch& scratch) {
+    const std::int64_t held = scratch.Progress.Outcome.Reached;
+    // NB: saturated, so that a slice of any size is one.
+    const std::int64_t pauseAfter =
+        records > std::numeric_limits<std::int64_t>::max() - held ? std::numeric_limits<std::int64_t>::max()
+                                                                   : held + records - 1;
+    return GoOn(area, costs, rule, pauseAfter, scratch);
+}
+
+SpreadOutcome Spread(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
+                     const SpreadRequest& request, SpreadScratch& scratch) {
+    BeginSpread(area, request, scratch);
+    return GoOn(area, costs, rule, std::numeric_limits<std::int64_t>::max(), scratch);
 }
 
 bool ReachedBySpread(const SpreadScratch& scratch, std::int64_t cell) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+
 #include "area/area.h"
 #include "area/area_view.h"
 #include "trailgrid/searcher.h"
@@ -29,18 +30,6 @@ TerrainView TerrainViewOf(const TrailgridArea* area);
 // buckets, narrower than the least step). A step adds at most 510 sqrt 2,
 // below 1024: a ring of 1024 buckets holds every cell waiting.
 constexpr std::size_t SpreadBuckets = 1024;
-
-// What a spread keeps from call to call: a Searcher owns one, and it grows
-// with the largest area it served. Per cell 16 bytes of cost, a flow byte
-// and a mark byte, and 4 bytes per entry waiting; the cells reached are
-// reset, not the whole area.
-struct SpreadScratch {
-    std::vector<WeightedCost> Costs;
-    std::vector<std::uint8_t> Flow;   // trailgrid::FlowNone, FlowSource or the direction back
-    std::vector<std::uint8_t> Marks;  // Settled, Target
-    std::vector<std::uint32_t> Touched;
-    std::vector<std::vector<std::uint32_t>> Buckets;
-};
 
 // When a spread stops short of every cell it can reach.
 enum class SpreadStop {
@@ -68,6 +57,31 @@ struct SpreadOutcome {
     std::int64_t Target = -1;   // FirstTarget: the cheapest target's cell number, else -1
 };
 
+// Where a spread stands between the slices of a sliced one.
+struct SpreadProgress {
+    SpreadRequest Request;     // its cell arrays dropped once read
+    SpreadOutcome Outcome;
+    std::int64_t TargetsLeft = 0;
+    std::size_t Waiting = 0;   // entries in the buckets
+    std::uint64_t LastBucket = UINT64_MAX;
+    std::uint64_t Bucket = 0;  // the bucket being taken
+    std::size_t Index = 0;     // and the entry of it next
+    bool Entered = false;      // its entries already taken off Waiting
+};
+
+// What a spread keeps from call to call: a Searcher owns one, and it grows
+// with the largest area it served. Per cell 16 bytes of cost, a flow byte
+// and a mark byte, and 4 bytes per entry waiting; the cells reached are
+// reset, not the whole area.
+struct SpreadScratch {
+    std::vector<WeightedCost> Costs;
+    std::vector<std::uint8_t> Flow;   // trailgrid::FlowNone, FlowSource or the direction back
+    std::vector<std::uint8_t> Marks;  // Settled, Target
+    std::vector<std::uint32_t> Touched;
+    std::vector<std::vector<std::uint32_t>> Buckets;
+    SpreadProgress Progress;
+};
+
 // What a spread weighs a cell by: its own cost (Cells; null: every cell
 // costs 1) or, for agents of size k, the sum over the k x k cells it covers
 // (Windows, agent_terrain.h), a step then costing Scale = k^2 times its
@@ -86,6 +100,16 @@ inline SpreadCosts SpreadCostsOf(const TerrainView& terrain) { return SpreadCost
 // May throw std::bad_alloc.
 SpreadOutcome Spread(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
                      const SpreadRequest& request, SpreadScratch& scratch);
+
+// A spread in slices: BeginSpread sets it up (the request's cells read
+// there, one reached cell per source), ContinueSpread goes on until it has
+// made records more [1 or more] reached cells (checked before each
+// expansion) or it ends: Searching while it goes on, else Spread's
+// outcome. The area, costs and rule must be those of every slice. May
+// throw std::bad_alloc.
+void BeginSpread(const AreaView& area, const SpreadRequest& request, SpreadScratch& scratch);
+SpreadOutcome ContinueSpread(const AreaView& area, const SpreadCosts& costs, trailgrid::CornerRule rule,
+                             std::int64_t records, SpreadScratch& scratch);
 
 // Whether the last spread gave cell a cost, and which.
 bool ReachedBySpread(const SpreadScratch& scratch, std::int64_t cell);

@@ -23,8 +23,8 @@ std::string Segment(const char* kind, std::int64_t ax, std::int64_t ay, std::int
            std::to_string(bx) + ", " + std::to_string(by) + ")";
 }
 
-// The public calls, and the word and the cell scans, against the reference
-// on one pair of centres and one pair of corners.
+// The public calls, the word and the cell scans and the centres' own walk,
+// against the reference on one pair of centres and one pair of corners.
 void ExpectAsReference(const OwnedArea& area, const Grid& cells, std::int32_t x0, std::int32_t y0,
                        std::int32_t x1, std::int32_t y1, const std::string& where) {
     const AreaView view = ViewOf(area.Handle());
@@ -33,6 +33,7 @@ void ExpectAsReference(const OwnedArea& area, const Grid& cells, std::int32_t x0
         << where << " " << Segment("centres", x0, y0, x1, y1);
     ASSERT_EQ(SegmentFree(view, 2 * x0 + 1, 2 * y0 + 1, 2 * x1 + 1, 2 * y1 + 1, LineScan::Cells), centres)
         << where << " cells " << Segment("centres", x0, y0, x1, y1);
+    ASSERT_EQ(CentresFree(view, x0, y0, x1, y1), centres) << where << " centre walk " << Segment("centres", x0, y0, x1, y1);
     const bool inner = x0 >= 1 && y0 >= 1 && x1 >= 1 && y1 >= 1;
     const bool corners = inner && ReferenceSegmentFree(cells, {2 * x0, 2 * y0}, {2 * x1, 2 * y1});
     ASSERT_EQ(trailgrid::CornerLineOfSight(area.Handle(), x0, y0, x1, y1), corners)
@@ -172,6 +173,7 @@ TEST(LineOfSight, CornersCrossedBetweenWideBands) {
             const std::string where = std::string(c.why) + (steep ? ", steep" : ", shallow") +
                                       (mirrored ? ", mirrored" : "") + (reversed ? ", reversed" : "");
             EXPECT_EQ(trailgrid::LineOfSight(area.Handle(), x0, y0, x1, y1), c.free) << where;
+            EXPECT_EQ(CentresFree(ViewOf(area.Handle()), x0, y0, x1, y1), c.free) << "centre walk: " << where;
             EXPECT_EQ(ReferenceSegmentFree(area.Read(), {2 * x0 + 1, 2 * y0 + 1}, {2 * x1 + 1, 2 * y1 + 1}), c.free)
                 << "reference: " << where;
         }

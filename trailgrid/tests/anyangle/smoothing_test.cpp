@@ -159,6 +159,40 @@ TEST(Smooth, KeepsThePlainPullsPoints) {
     EXPECT_LT(refused, compared / 2) << "too few free paths";
 }
 
+// Paths of more turns than a smoothing holds on its stack, through the
+// thread's buffer: a serpentine of walls with doors at alternate ends, its
+// every-cell path and its zig-zag; then a short path, which the grown
+// buffer must not mix with the long one's points.
+TEST(Smooth, LongPathsAsThePlainPull) {
+    const std::int32_t side = 64;
+    OwnedArea area(side);
+    for (std::int32_t y = 3; y < side - 2; y += 3)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if (y % 6 == 3 ? x != side - 2 : x != 1) AddWall(x, y, area.Handle());
+    const Grid cells = area.Read();
+    trailgrid::Searcher searcher(area.Handle());
+    PathList cellsPath;
+    ASSERT_EQ(searcher.Search(trailgrid::SearchKind::OptimalCells, {1, 1, 1, side - 2}, &cellsPath),
+              trailgrid::SearchResult::Found);
+    // NB: a zig-zag along each corridor turns at every cell.
+    Points zigzag;
+    for (const PathPoint& p : cellsPath) {
+        const bool up = (p.X & 1) != 0 && p.Y % 3 == 1 && !cells.Wall(p.X, p.Y + 1) && !cells.Wall(p.X, p.Y - 1);
+        zigzag.push_back(up ? PathPoint{p.X, p.Y + 1} : p);
+    }
+    const Points paths[] = {ToPoints(cellsPath), zigzag, {{1, 1}, {5, 1}, {5, 2}, {9, 2}}};
+    ASSERT_GT(paths[0].size(), 1000u);
+    for (const Points& path : paths) {
+        const std::optional<Points> expected = ReferenceStringPull(cells, path);
+        ASSERT_TRUE(expected) << PathText(path);
+        PathList smooth;
+        ASSERT_EQ(trailgrid::Smooth(area.Handle(), ToList(path), &smooth), trailgrid::SmoothResult::Smoothed)
+            << PathText(path);
+        EXPECT_EQ(PathText(ToPoints(smooth)), PathText(*expected)) << PathText(path);
+    }
+    EXPECT_GT(ReferenceStringPull(cells, zigzag)->size(), 20u) << "the serpentine's turns stay";
+}
+
 TEST(Smooth, PullsTheStringTight) {
     struct Case {
         std::vector<std::string> rows;
@@ -229,6 +263,37 @@ TEST(Smooth, RefusesWhatIsNoPath) {
     EXPECT_EQ(trailgrid::Smooth(area.Handle(), path, nullptr), trailgrid::SmoothResult::Refused);
     PathList smooth;
     EXPECT_EQ(trailgrid::Smooth(nullptr, path, &smooth), trailgrid::SmoothResult::Refused);
+}
+
+// A pull that fails is followed by the test of the path's own leg into the
+// candidate, read in line for straight legs: a leg through a wall there is
+// no free path, and the plain pull says so too.
+TEST(Smooth, RefusesALegThroughAWallAfterAFailingPull) {
+    const std::vector<std::string> rows = {"########", "#......#", "#.#....#", "#..##..#",
+                                           "#......#", "#......#", "#......#", "########"};
+    const OwnedArea area(rows);
+    const Grid cells = area.Read();
+    struct Case {
+        Points path;
+        trailgrid::SmoothResult result;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{1, 4}, {1, 2}, {4, 2}}, trailgrid::SmoothResult::NotFree, "a straight leg through a wall"},
+        {{{1, 4}, {1, 2}, {1, 1}, {4, 1}}, trailgrid::SmoothResult::Smoothed, "the same turn, its leg free"},
+        {{{6, 1}, {6, 3}, {1, 3}}, trailgrid::SmoothResult::NotFree, "a straight leg backwards through walls"},
+        {{{5, 1}, {1, 1}, {4, 4}}, trailgrid::SmoothResult::NotFree, "a diagonal leg through a wall"},
+        {{{1, 6}, {1, 1}, {1, 6}}, trailgrid::SmoothResult::Smoothed, "a leg back over itself"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Points> expected = ReferenceStringPull(cells, c.path);
+        EXPECT_EQ(expected.has_value(), c.result == trailgrid::SmoothResult::Smoothed) << "reference: " << c.why;
+        PathList smooth;
+        EXPECT_EQ(trailgrid::Smooth(area.Handle(), ToList(c.path), &smooth), c.result) << c.why;
+        if (expected) {
+            EXPECT_EQ(PathText(ToPoints(smooth)), PathText(*expected)) << c.why;
+        }
+    }
 }
 
 TEST(EuclideanLength, SumsTheSegments) {

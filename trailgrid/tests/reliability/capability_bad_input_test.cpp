@@ -98,11 +98,11 @@ TEST(CapabilityBadInput, EveryRowOfTheTable) {
         {"Find: a budget for an agent of size 3 that would cover the ring", [&](AreaHandle, auto& s) {
              return FindResult(s, {1, 1, 13, 1}, With([](auto& o) { o.AgentSize = 3; o.MaxRecords = 10; }));
          }, Code(SearchResult::RefusedEndpoints)},
-        {"Find: terrain with a budget for an agent wider than one cell", [&](AreaHandle, auto& s) {
+        {"Find: terrain with a budget of 0 for an agent wider than one cell", [&](AreaHandle, auto& s) {
              return FindResult(s, across, With([](auto& o) {
                  o.Terrain = trailgrid::TerrainSearch::AStar;
                  o.AgentSize = 2;
-                 o.MaxRecords = 10;
+                 o.MaxRecords = 0;
              }));
          }, Code(SearchResult::RefusedOptions)},
         {"Find: terrain with an agent of size 33", [&](AreaHandle, auto& s) {
@@ -114,13 +114,14 @@ TEST(CapabilityBadInput, EveryRowOfTheTable) {
                  o.ClosestIfUnreachable = true;
              }));
          }, Code(SearchResult::RefusedEndpoints)},
-        {"Find: terrain with closest cells for an agent wider than one cell", [&](AreaHandle, auto& s) {
-             return FindResult(s, across, With([](auto& o) {
+        {"Find: terrain with closest cells for an agent wider than one cell, a goal outside the area",
+         [&](AreaHandle, auto& s) {
+             return FindResult(s, {1, 1, -1, 3}, With([](auto& o) {
                  o.Terrain = trailgrid::TerrainSearch::JumpPoints;
                  o.ClosestIfUnreachable = true;
                  o.AgentSize = 2;
              }));
-         }, Code(SearchResult::RefusedOptions)},
+         }, Code(SearchResult::RefusedEndpoints)},
         {"Find: terrain with a budget of 0", [&](AreaHandle, auto& s) {
              return FindResult(s, across, With([](auto& o) { o.Terrain = trailgrid::TerrainSearch::JumpPoints; o.MaxRecords = 0; }));
          }, Code(SearchResult::RefusedOptions)},
@@ -145,8 +146,17 @@ TEST(CapabilityBadInput, EveryRowOfTheTable) {
         {"Begin with closest cells", [&](AreaHandle, auto& s) {
              return Code(s.Begin(across, With([](auto& o) { o.ClosestIfUnreachable = true; })));
          }, Code(SearchResult::RefusedOptions)},
-        {"Begin with terrain", [&](AreaHandle, auto& s) {
-             return Code(s.Begin(across, With([](auto& o) { o.Terrain = trailgrid::TerrainSearch::AStar; })));
+        {"Begin with terrain and closest cells", [&](AreaHandle, auto& s) {
+             return Code(s.Begin(across, With([](auto& o) {
+                 o.Terrain = trailgrid::TerrainSearch::AStar;
+                 o.ClosestIfUnreachable = true;
+             })));
+         }, Code(SearchResult::RefusedOptions)},
+        {"Begin with terrain for an agent of size 33", [&](AreaHandle, auto& s) {
+             return Code(s.Begin(across, With([](auto& o) {
+                 o.Terrain = trailgrid::TerrainSearch::AStar;
+                 o.AgentSize = 33;
+             })));
          }, Code(SearchResult::RefusedOptions)},
         {"Begin for an agent of size 33",
          [&](AreaHandle, auto& s) { return Code(s.Begin(across, With([](auto& o) { o.AgentSize = 33; }))); },
@@ -201,13 +211,21 @@ TEST(CapabilityBadInput, EveryRowOfTheTable) {
              const PathPoint goals[] = {{3, 3}};
              return Code(s.FindNearest({1, 1}, goals, 1, With([](auto& o) { o.ClosestIfUnreachable = true; }), nullptr).Result);
          }, Code(SearchResult::RefusedOptions)},
-        {"FindNearest with terrain for an agent wider than one cell", [](AreaHandle, auto& s) {
+        {"FindNearest with terrain for an agent of size 33", [](AreaHandle, auto& s) {
              const PathPoint goals[] = {{3, 3}};
              return Code(s.FindNearest({1, 1}, goals, 1, With([](auto& o) {
                               o.Terrain = trailgrid::TerrainSearch::AStar;
-                              o.AgentSize = 2;
+                              o.AgentSize = 33;
                           }), nullptr).Result);
          }, Code(SearchResult::RefusedOptions)},
+        {"FindNearest with terrain for an agent wider than one cell, a goal its agent would cover the ring from",
+         [](AreaHandle, auto& s) {
+             const PathPoint goals[] = {{3, 3}, {14, 3}};
+             return Code(s.FindNearest({1, 1}, goals, 2, With([](auto& o) {
+                              o.Terrain = trailgrid::TerrainSearch::AStar;
+                              o.AgentSize = 2;
+                          }), nullptr).Result);
+         }, Code(SearchResult::RefusedEndpoints)},
         {"FindNearest with terrain and a goal on the ring", [](AreaHandle, auto& s) {
              const PathPoint goals[] = {{3, 3}, {0, 3}};
              return Code(s.FindNearest({1, 1}, goals, 2, With([](auto& o) { o.Terrain = trailgrid::TerrainSearch::AStar; }), nullptr)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <queue>
 
+#include "checks/agent_fit.h"
+
 
 WeightedSums SumsAlong(const Terrain& terrain, const std::vector<PathPoint>& cells) {
     return SumsOver(terrain.Cells, std::vector<std::int64_t>(terrain.Costs.begin(), terrain.Costs.end()), cells);
@@ -69,4 +71,21 @@ WeightedCosts CheapestCostsOver(const Grid& cells, const std::vector<std::int64_
             }
     }
     return result;
+}
+
+AgentGround AgentGroundOf(const Terrain& terrain, std::int32_t size) {
+    const Grid& cells = terrain.Cells;
+    AgentGround ground{AgentPositions(cells, size), std::vector<std::int64_t>(cells.Walls.size(), 0)};
+    for (std::int32_t y = 0; y + size <= cells.Height; ++y)
+        for (std::int32_t x = 0; x + size <= cells.Width; ++x) {
+            std::int64_t sum = 0;
+            for (std::int32_t j = 0; j < size; ++j)
+                for (std::int32_t i = 0; i < size; ++i) sum += terrain.Costs[cells.Index(x + i, y + j)];
+            ground.Sums[cells.Index(x, y)] = sum;
+        }
+    return ground;
+}
+
+double AgentLength(const WeightedSums& sums, std::int32_t size) {
+    return WeightedLength(sums) / (static_cast<double>(size) * size);
 }

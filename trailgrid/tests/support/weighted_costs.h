@@ -50,4 +50,17 @@ WeightedCosts CheapestCostsOver(const Grid& cells, const std::vector<std::int64_
 // The sums of the steps of path over such costs.
 WeightedSums SumsOver(const Grid& cells, const std::vector<std::int64_t>& costs, const std::vector<PathPoint>& path);
 
+// The reference for agents of size k on terrain: their positions
+// (checks/agent_fit.h) and at each the sum of the costs of the k x k cells
+// it covers (0 where it leaves the area). CheapestCostsOver these sums and
+// positions gives k^2 times each position's least cost.
+struct AgentGround {
+    Grid Positions;
+    std::vector<std::int64_t> Sums;
+};
+AgentGround AgentGroundOf(const Terrain& terrain, std::int32_t size);
+
+// The cost of an agent's way, as the searches report it, from its sums.
+double AgentLength(const WeightedSums& sums, std::int32_t size);
+
 #endif

@@ -22,30 +22,6 @@ using trailgrid::SearchOptions;
 using trailgrid::SearchResult;
 using trailgrid::TerrainSearch;
 
-// The agent's positions and, at each, the sum of the costs it covers (0
-// where it leaves the area).
-struct AgentGround {
-    Grid Positions;
-    std::vector<std::int64_t> Sums;
-};
-
-AgentGround AgentGroundOf(const Terrain& terrain, std::int32_t size) {
-    const Grid& cells = terrain.Cells;
-    AgentGround ground{AgentPositions(cells, size), std::vector<std::int64_t>(cells.Walls.size(), 0)};
-    for (std::int32_t y = 0; y + size <= cells.Height; ++y)
-        for (std::int32_t x = 0; x + size <= cells.Width; ++x) {
-            std::int64_t sum = 0;
-            for (std::int32_t j = 0; j < size; ++j)
-                for (std::int32_t i = 0; i < size; ++i) sum += terrain.Costs[cells.Index(x + i, y + j)];
-            ground.Sums[cells.Index(x, y)] = sum;
-        }
-    return ground;
-}
-
-double AgentLength(const WeightedSums& sums, std::int32_t size) {
-    return WeightedLength(sums) / (static_cast<double>(size) * size);
-}
-
 // Find for q under both path shapes, checked against the reference.
 void ExpectAgentFind(trailgrid::Searcher& searcher, const AgentGround& ground, std::int32_t size, const Query& q,
                      trailgrid::CornerRule rule, TerrainSearch search, const std::string& where) {
@@ -201,6 +177,8 @@ TEST(WeightedAgent, RefusalsAndEndpoints) {
     plain.AgentSize = 3;
     SearchOptions budget = plain;
     budget.MaxRecords = 50;
+    SearchOptions noBudget = plain;
+    noBudget.MaxRecords = 0;
     SearchOptions closest = plain;
     closest.ClosestIfUnreachable = true;
     struct Case {
@@ -210,8 +188,12 @@ TEST(WeightedAgent, RefusalsAndEndpoints) {
         const char* why;
     };
     const Case cases[] = {
-        {{2, 2, 20, 20}, budget, SearchResult::RefusedOptions, "a budget, as for agents without terrain"},
-        {{2, 2, 20, 20}, closest, SearchResult::RefusedOptions, "closest cells, as for agents without terrain"},
+        {{2, 2, 20, 20}, noBudget, SearchResult::RefusedOptions, "a budget of 0"},
+        {{2, 2, 20, 20}, budget, SearchResult::BudgetExceeded, "a budget too small for the way"},
+        {{2, 2, 29, 20}, closest, SearchResult::Partial, "closest cells: a goal whose agent covers the ring"},
+        {{2, 2, 32, 20}, closest, SearchResult::RefusedEndpoints, "closest cells: a goal outside the area"},
+        {{0, 2, 20, 20}, closest, SearchResult::RefusedEndpoints, "closest cells: a start on the ring"},
+        {{9, 9, 20, 20}, closest, SearchResult::NoPath, "closest cells: the start's agent covers a wall"},
         {{2, 2, 29, 20}, plain, SearchResult::RefusedEndpoints, "the goal's agent would cover the ring"},
         {{0, 2, 20, 20}, plain, SearchResult::RefusedEndpoints, "a start on the ring"},
         {{9, 9, 20, 20}, plain, SearchResult::NoPath, "the start's agent covers a wall"},
@@ -222,7 +204,7 @@ TEST(WeightedAgent, RefusalsAndEndpoints) {
         path.Insert() = PathPoint{1, 1};
         const SearchAnswer answer = searcher.Find(c.Q, c.Options, &path);
         EXPECT_EQ(answer.Result, c.Expected) << c.why;
-        EXPECT_EQ(path.empty(), c.Expected != SearchResult::Found) << c.why;
+        EXPECT_EQ(path.empty(), c.Expected != SearchResult::Found && c.Expected != SearchResult::Partial) << c.why;
     }
 }
 

@@ -174,7 +174,7 @@ TEST(WeightedClosest, BadInputGetsAClearAnswer) {
     plain.Terrain = TerrainSearch::JumpPoints;
     plain.ClosestIfUnreachable = true;
     SearchOptions wide = plain;
-    wide.AgentSize = 3;
+    wide.AgentSize = 33;
     SearchOptions noBudget = plain;
     noBudget.MaxRecords = 0;
     struct Case {
@@ -184,7 +184,7 @@ TEST(WeightedClosest, BadInputGetsAClearAnswer) {
         const char* why;
     };
     const Case cases[] = {
-        {{5, 5, 20, 20}, wide, SearchResult::RefusedOptions, "agents wider than a cell"},
+        {{5, 5, 20, 20}, wide, SearchResult::RefusedOptions, "an agent size there are no maps of"},
         {{5, 5, 20, 20}, noBudget, SearchResult::RefusedOptions, "a budget of 0"},
         {{0, 5, 20, 20}, plain, SearchResult::RefusedEndpoints, "a start on the ring"},
         {{5, 5, 32, 20}, plain, SearchResult::RefusedEndpoints, "a goal outside the area"},

@@ -165,7 +165,7 @@ TEST(WeightedNearest, BadInputGetsAClearAnswer) {
     SearchOptions plain;
     plain.Terrain = TerrainSearch::JumpPoints;
     SearchOptions wide = plain;
-    wide.AgentSize = 2;
+    wide.AgentSize = 0;
     SearchOptions closest = plain;
     closest.ClosestIfUnreachable = true;
     SearchOptions noBudget = plain;
@@ -179,7 +179,7 @@ TEST(WeightedNearest, BadInputGetsAClearAnswer) {
     };
     const std::vector<PathPoint> two{PathPoint{20, 20}, PathPoint{25, 3}};
     const Case cases[] = {
-        {{5, 5}, two, wide, SearchResult::RefusedOptions, "agents wider than a cell"},
+        {{5, 5}, two, wide, SearchResult::RefusedOptions, "an agent size there are no maps of"},
         {{5, 5}, two, closest, SearchResult::RefusedOptions, "closest cells"},
         {{5, 5}, two, noBudget, SearchResult::RefusedOptions, "a budget of 0"},
         {{5, 5}, {}, plain, SearchResult::RefusedEndpoints, "no cells"},
@@ -202,16 +202,6 @@ TEST(WeightedNearest, BadInputGetsAClearAnswer) {
         EXPECT_EQ(start.Result, c.Expected) << c.why;
         EXPECT_TRUE(path.empty()) << c.why;
     }
-}
-
-// Slices do not weigh terrain: asked to, they refuse.
-TEST(WeightedNearest, SlicesRefuseTerrain) {
-    const TerrainArea ground(16, 0.0, CostKind::Classes, 6400);
-    trailgrid::Searcher searcher(ground.Area.Handle());
-    SearchOptions options;
-    options.Terrain = TerrainSearch::AStar;
-    EXPECT_EQ(searcher.Begin(trailgrid::Query{1, 1, 10, 10}, options), SearchResult::RefusedOptions);
-    EXPECT_EQ(searcher.Continue(100, nullptr).Result, SearchResult::NoSearch);
 }
 
 }  // namespace

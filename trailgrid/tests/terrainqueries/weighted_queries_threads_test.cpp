@@ -1,6 +1,7 @@
 // The terrain queries from many threads on one area, each Searcher with its
-// own spread, and closest cells through FindBatch: every answer the one a
-// single Searcher gives one query at a time.
+// own spreads (its sliced search's apart), and closest cells through
+// FindBatch: every answer the one a single Searcher gives one query at a
+// time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,17 @@ struct Answers {
     }
 };
 
-// Every query kind on searcher: closest, nearest both ways, and a field.
+// A search of q in slices of 16 records, to its end.
+SearchAnswer Sliced(trailgrid::Searcher& searcher, const Query& q, const SearchOptions& options, PathList& path) {
+    path.Clear();
+    SearchAnswer answer;
+    answer.Result = searcher.Begin(q, options);
+    while (answer.Result == SearchResult::Searching) answer = searcher.Continue(16, &path);
+    return answer;
+}
+
+// Every query kind on searcher: closest, nearest both ways, slices (of
+// one cell and of a wider agent), and a field.
 Answers AskAll(trailgrid::Searcher& searcher, const std::vector<Query>& queries, std::int32_t side) {
     Answers answers;
     SearchOptions options;
@@ -49,6 +60,15 @@ Answers AskAll(trailgrid::Searcher& searcher, const std::vector<Query>& queries,
         const PathPoint goals[] = {{q.GoalX, q.GoalY}, {q.StartY, q.GoalX}, {q.GoalY, q.StartX}};
         answers.Add(searcher.FindNearest({q.StartX, q.StartY}, goals, 3, options, &path), path);
         answers.Add(searcher.FindFromNearest(goals, 3, {q.StartX, q.StartY}, options, &path), path);
+        answers.Add(Sliced(searcher, q, options, path), path);
+        // A 2 x 2 agent keeps off the ring: coordinates up to side - 3.
+        SearchOptions wide = options;
+        wide.AgentSize = 2;
+        const Query inside{std::min(q.StartX, side - 3), std::min(q.StartY, side - 3), std::min(q.GoalX, side - 3),
+                           std::min(q.GoalY, side - 3)};
+        answers.Add(Sliced(searcher, inside, wide, path), path);
+        wide.ClosestIfUnreachable = true;
+        answers.Add(searcher.Find(inside, wide, &path), path);
     }
     std::vector<double> distances(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
     const PathPoint sources[] = {{queries[0].StartX, queries[0].StartY}, {queries[1].GoalX, queries[1].GoalY}};

@@ -434,32 +434,20 @@ TEST(WeightedSearch, EndpointsAndLengths) {
     EXPECT_DOUBLE_EQ(around.Length, 10 + 20 * std::sqrt(2.0)) << "round the dear cell: two diagonals and a step";
     Searcher none(nullptr);
     EXPECT_EQ(none.Find({1, 1, 2, 2}, options, nullptr).Result, SearchResult::RefusedEndpoints);
-    // What the weighted searches do not take yet is refused, never ignored.
-    struct Refused {
-        SearchOptions Options;
-        const char* Why;
-    };
-    std::vector<Refused> refused;
+    // Sizes there are no maps of are refused, never ignored.
     for (const std::int32_t size : {0, 33}) {
-        refused.push_back({options, "an agent size outside 1 to 32"});
-        refused.back().Options.AgentSize = size;
-    }
-    refused.push_back({options, "the closest cell for a wider agent"});
-    refused.back().Options.ClosestIfUnreachable = true;
-    refused.back().Options.AgentSize = 2;
-    for (const Refused& r : refused) {
+        SearchOptions odd = options;
+        odd.AgentSize = size;
         PathList path;
         path.Insert() = PathPoint{9, 9};
-        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, r.Options, &path).Result, SearchResult::RefusedOptions) << r.Why;
-        EXPECT_TRUE(path.empty()) << r.Why;
+        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, odd, &path).Result, SearchResult::RefusedOptions) << size;
+        EXPECT_TRUE(path.empty()) << size;
+        odd.ClosestIfUnreachable = true;
+        EXPECT_EQ(searcher.Find({1, 1, 4, 1}, odd, &path).Result, SearchResult::RefusedOptions) << size;
+        const PathPoint goals[] = {{4, 1}, {6, 6}};
+        EXPECT_EQ(searcher.FindNearest({1, 1}, goals, 2, odd, &path).Result, SearchResult::RefusedOptions) << size;
+        EXPECT_EQ(searcher.Begin({1, 1, 4, 1}, odd), SearchResult::RefusedOptions) << size;
     }
-    const PathPoint goals[] = {{4, 1}, {6, 6}};
-    PathList nearest;
-    SearchOptions wide = options;
-    wide.AgentSize = 2;
-    EXPECT_EQ(searcher.FindNearest({1, 1}, goals, 2, wide, &nearest).Result, SearchResult::RefusedOptions)
-        << "nearest of many goals with terrain for a wider agent";
-    EXPECT_EQ(searcher.Begin({1, 1, 4, 1}, options), SearchResult::RefusedOptions) << "a sliced search with terrain";
 }
 
 }  // namespace
