@@ -282,25 +282,23 @@ public:
     // no memory). Not while the area is edited, as a search.
     bool PrepareJumpTables(CornerRule rule);
 
-    // Find's search in slices, for a frame-time budget. Begin checks the
-    // query and options as Find does (ClosestIfUnreachable is
-    // RefusedOptions) and answers Searching when the search is set up, or
-    // at once the answer that needs no search (NoPath, a refusal). Continue
-    // goes on until it has made at least records more records [1 or more,
-    // else RefusedOptions; checked before each expansion, so one expansion
-    // may go past] or the search ends: Searching while it goes on, else
-    // Find's answer, path included (Records: the whole search's). Slices of
-    // any size give the one-call answer. With Terrain the slices are a
-    // Dijkstra over the agent's positions (the cells for size one): the
-    // result, Length and Reached of Find's answer, its path one of the same
-    // cost; for sizes above 1, which Find searches by the same Dijkstra,
-    // Records and path too, while for size one a budget counts the
+    // Find's search in slices, for a frame-time budget. Begin checks the query
+    // and options as Find does (ClosestIfUnreachable is RefusedOptions) and
+    // answers Searching when the search is set up, or at once the answer that
+    // needs no search (NoPath, a refusal). Continue goes on until it has made
+    // at least records more records [1 or more, else RefusedOptions; checked
+    // before each expansion, so one expansion may go past] or the search ends:
+    // Searching while it goes on, else Find's answer, path included (Records:
+    // the whole search's). Slices of any size give the one-call answer. With
+    // Terrain the slices are a Dijkstra over the agent's positions (the cells
+    // for size one): the result, Length and Reached of Find's answer, its path
+    // one of the same cost; for sizes above 1, which Find searches by the same
+    // Dijkstra, Records and path too, while for size one a budget counts the
     // Dijkstra's records, not the jump search's. A wall (or, with Terrain,
     // cost) edit of the area after Begin ends the search: Continue answers
-    // AreaEdited. Continue without a
-    // search going on answers NoSearch. A new Begin drops the search before
-    // it; the Searcher's other searches may run between slices (the sliced
-    // search keeps memory of its own).
+    // AreaEdited. Continue without a search going on answers NoSearch. A new
+    // Begin drops the search before it; the Searcher's other searches may run
+    // between slices (the sliced search keeps memory of its own).
     SearchResult Begin(const Query& query, const SearchOptions& options);
     SearchAnswer Continue(std::int64_t records, PathList* path);
 
@@ -308,16 +306,16 @@ public:
     // inside the border ring, else RefusedEndpoints; goals on walls or in
     // other regions than the start's are left out, and when none is left the
     // answer is NoPath]: its path from the start, Index and Reached the goal
-    // (of equally cheap goals, any one; a goal given twice: its first
-    // index). Options as Find's, but ClosestIfUnreachable is RefusedOptions;
-    // with an AgentSize above 1 every endpoint is a position whose agent
-    // stays inside the ring [else RefusedEndpoints], and goals where the
-    // agent does not fit are left out as walls are. With one goal left it is Find's search; with more, one search from all
-    // of them back to the start. With Terrain (every AgentSize; a size
-    // outside [1 .. 32] is RefusedOptions), the cheapest goal by terrain
-    // cost, exactly: one goal left of size one is Find's weighted search,
-    // else one Dijkstra over the agent's positions from the start until the
-    // cheapest of them is settled.
+    // (of equally cheap goals, any one; a goal given twice: its first index).
+    // Options as Find's, but ClosestIfUnreachable is RefusedOptions; with an
+    // AgentSize above 1 every endpoint is a position whose agent stays inside
+    // the ring [else RefusedEndpoints], and goals where the agent does not fit
+    // are left out as walls are. With one goal left it is Find's search; with
+    // more, one search from all of them back to the start. With Terrain (every
+    // AgentSize; a size outside [1 .. 32] is RefusedOptions), the cheapest
+    // goal by terrain cost, exactly: one goal left of size one is Find's
+    // weighted search, else one Dijkstra over the agent's positions from the
+    // start until the cheapest of them is settled.
     SearchAnswer FindNearest(PathPoint start, const PathPoint* goals, std::size_t count,
                              const SearchOptions& options, PathList* path);
 
