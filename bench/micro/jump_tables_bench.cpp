@@ -105,6 +105,7 @@ void Edits(benchmark::State& state, const std::string& name, CornerRule rule) {
     state.counters["edit_p99_us"] = Quantile(times, 0.99);
     state.counters["build_per_median"] = buildUs / std::max(1e-9, Quantile(times, 0.5));
     state.counters["build_per_p99"] = buildUs / std::max(1e-9, Quantile(times, 0.99));
+    state.counters["cells_per_edit"] = static_cast<double>(table.RepairedCells) / std::max(1.0, edits);
     state.counters["stale_share"] = static_cast<double>(table.LeftStale) / std::max(1.0, edits);
 }
 

@@ -57,6 +57,20 @@ struct BuildLines {
     std::vector<Span> Spans;
 };
 
+// The repair's lines (tables/table_repair.cpp), kept from edit to edit:
+// four lines of walls, each holding the bytes of one row spread over a range
+// of columns, and the lines of entries of two rows.
+struct RepairLines {
+    std::vector<std::uint8_t> Walls;
+    std::int32_t Held[4] = {};  // the row each line of walls holds, or NoRow
+    std::int32_t From[4] = {};  // and the columns it has spread: From .. To - 1
+    std::int32_t To[4] = {};
+    std::vector<std::uint16_t> Entries;
+    // Of each row whose row entries were worked out again: the columns
+    // whose row entries changed whether they stop at a jump point.
+    std::vector<std::int32_t> RowChanges;
+};
+
 // Eight entries per cell, cell (x, y) at (y * side + x) * 8. NB: allocated
 // without zeroing, so that the pages of areas that are walls only (the
 // padding around a map) are never touched.
@@ -101,15 +115,15 @@ struct RuleTable {
     std::atomic<std::uint64_t> Builds{0};
     std::uint64_t Repairs = 0;
     std::uint64_t LeftStale = 0;
+    std::uint64_t RepairedCells = 0;  // the cells the repairs worked out, summed
     double DiagonalSteps = 0;  // the mean steps of the diagonal entries at the last build
+    std::int64_t FreeCells = 0;  // at the last build
     EntryBuffer Entries;
 };
 
 struct JumpTables {
     RuleTable Rules[2];  // by CornerRule: Corner, Strict
-    // The cells whose straight entries changed kind during a repair: scratch
-    // memory kept from edit to edit.
-    std::vector<std::int64_t> Changed;
+    RepairLines Repair;
 };
 
 // The largest side that gets tables (16 bytes per cell and rule: 4 GiB at
@@ -119,9 +133,9 @@ constexpr std::int32_t LargestTabledSide = 1 << 14;
 // Fills table with the entries of every cell of area from scratch; false
 // when memory ran out (the table is then empty).
 // diagonalSteps, when given, receives the mean steps of the free cells'
-// diagonal entries.
+// diagonal entries, and freeCells the count of free cells.
 bool BuildJumpTable(EntryBuffer& table, const AreaView& area, trailgrid::CornerRule rule,
-                    double* diagonalSteps = nullptr);
+                    double* diagonalSteps = nullptr, std::int64_t* freeCells = nullptr);
 
 // The area's table of rule, fresh at its present edit count: builds it once
 // when it is stale; null when it cannot be had (no memory, or a side above
@@ -134,6 +148,12 @@ const TableEntry* FreshJumpTable(TrailgridArea* area, trailgrid::CornerRule rule
 // fewer steps than this on average, at its last build, is kept but not
 // searched by. The tests set it to 0 to search by every table.
 extern double PayingDiagonalSteps;
+
+// A repair gives up, leaving the table stale, once it has worked out more
+// cells than this share of the free cells at the last build (at least
+// 1024): a rebuild is then the cheaper. The tests set it low to make
+// repairs give up halfway.
+extern double RepairShare;
 
 // The fresh table of rule for the table search: FreshJumpTable's, or null
 // when it does not pay (then the search scans, with the same answers).

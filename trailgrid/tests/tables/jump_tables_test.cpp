@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "area/area.h"
 #include "checks/grid.h"
@@ -86,63 +87,179 @@ TEST(JumpTables, BuildMatchesTheReferenceWalk) {
         }
 }
 
+// Walls along every row and column that is a multiple of room, each wall
+// opened with the chance open: rooms and corridors with long straight runs.
+Grid RoomWalls(std::int32_t side, std::int32_t room, double open, std::uint32_t seed) {
+    Grid grid = BorderedGrid(side);
+    std::mt19937 random(seed);
+    std::bernoulli_distribution opened(open);
+    for (std::int32_t y = 1; y < side - 1; ++y)
+        for (std::int32_t x = 1; x < side - 1; ++x)
+            if ((x % room == 0 || y % room == 0) && !opened(random)) grid.Set(x, y, true);
+    return grid;
+}
+
+// Where the edits of a case fall.
+enum class EditPlace {
+    Anywhere,
+    RunEnd,    // beside a wall along a row or column: the end of a straight run
+    Diagonal,  // a wall only diagonally beside: where diagonal jumps stop
+    Border,    // on the first or last inner row or column, or next to it
+};
+
+// An inner cell at place, drawn from random; a cell anywhere when none is
+// found in a few tries.
+std::pair<std::int32_t, std::int32_t> EditCell(const Grid& grid, EditPlace place, std::mt19937& random) {
+    const std::int32_t side = grid.Width;
+    std::uniform_int_distribution<std::int32_t> inner(1, side - 2);
+    std::uniform_int_distribution<std::int32_t> edge(0, 3);
+    const auto walls = [&](std::int32_t x, std::int32_t y, bool straight) {
+        int count = 0;
+        for (int d = 0; d < 8; ++d)
+            if ((d % 2 == 0) == straight) count += grid.Wall(x + TableStepX[d], y + TableStepY[d]);
+        return count;
+    };
+    for (int tries = 0; tries < 200; ++tries) {
+        std::int32_t x = inner(random), y = inner(random);
+        switch (place) {
+        case EditPlace::Anywhere:
+            return {x, y};
+        case EditPlace::RunEnd:
+            if (walls(x, y, true) > 0) return {x, y};
+            break;
+        case EditPlace::Diagonal:
+            if (walls(x, y, true) == 0 && walls(x, y, false) > 0) return {x, y};
+            break;
+        case EditPlace::Border: {
+            const std::int32_t at = edge(random) % 2 == 0 ? 1 + edge(random) % 2 : side - 2 - edge(random) % 2;
+            if (random() % 2 == 0) x = at;
+            else y = at;
+            return {x, y};
+        }
+        }
+    }
+    return {inner(random), inner(random)};
+}
+
 // Random adds and deletes on areas with both tables made: after each edit
 // the tables are right without a rebuild unless the repair gave up, which
 // it may do only for large repairs.
-TEST(JumpTables, RepairsKeepTheTablesRight) {
-    struct Case {
-        std::int32_t Side;
-        double Walls;
-        int Edits;
-        const char* Why;
-    };
-    const Case cases[] = {
-        {32, 0.25, 300, "a small area, most cells near an edit"},
-        {64, 0.1, 200, "sparse: edits change long jumps"},
-        {64, 0.4, 200, "dense"},
-        {128, 0.02, 60, "nearly open: walls appear in the open"},
-    };
-    for (const Case& c : cases) {
-        const std::uint32_t seed = static_cast<std::uint32_t>(c.Side * 7 + c.Edits);
-        Grid grid = RandomWalls(c.Side, c.Walls, seed);
-        const OwnedArea area(grid);
-        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
-            ASSERT_NE(FreshJumpTable(area.Handle(), rule), nullptr);
-        std::mt19937 random(seed);
-        std::uniform_int_distribution<std::int32_t> inner(1, c.Side - 2);
-        std::uint64_t changes = 0;
-        for (int e = 0; e < c.Edits; ++e) {
-            const std::int32_t x = inner(random);
-            const std::int32_t y = inner(random);
-            const bool add = random() % 2 == 0;
-            changes += grid.Wall(x, y) != add;
-            if (add) AddWall(x, y, area.Handle());
-            else DeleteWall(x, y, area.Handle());
-            grid.Set(x, y, add);
-            const std::string where = std::string(c.Why) + ", seed " + std::to_string(seed) + ", edit " +
-                                      std::to_string(e) + (add ? " adds" : " deletes") + " (" + std::to_string(x) +
-                                      ", " + std::to_string(y) + "):";
-            for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
-                const RuleTable& table = TableOf(area.Handle(), rule);
-                // A table the edit kept fresh is read as it is.
-                // NB: the walk of every entry is the slow part; one edit in
-                // four is checked, and a wrong entry stays wrong until a
-                // rebuild.
-                const bool fresh = table.FreshAt.load() == area.Handle()->Edits.load();
-                const bool check = e % 4 == 3 || e + 1 == c.Edits;
-                if (fresh && check) ExpectTableMatches(grid, table.Entries.data(), rule, where + " repaired");
-                const TableEntry* now = FreshJumpTable(area.Handle(), rule);
-                ASSERT_NE(now, nullptr) << where;
-                if (check) ExpectTableMatches(grid, now, rule, where);
-                if (HasFatalFailure()) return;
-                EXPECT_EQ(table.Builds.load(), 1 + table.LeftStale) << where << " " << Name(rule);
-            }
-        }
+struct RepairCase {
+    std::int32_t Side;
+    double Walls;
+    std::int32_t Room;  // rooms of this many cells (RoomWalls) instead of random walls; 0: none
+    EditPlace Place;
+    int Edits;
+    const char* Why;
+};
+
+void ExpectRepairsRight(const RepairCase& c) {
+    const std::uint32_t seed = static_cast<std::uint32_t>(c.Side * 7 + c.Edits);
+    Grid grid = c.Room > 0 ? RoomWalls(c.Side, c.Room, 0.1, seed) : RandomWalls(c.Side, c.Walls, seed);
+    const OwnedArea area(grid);
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
+        ASSERT_NE(FreshJumpTable(area.Handle(), rule), nullptr);
+    std::mt19937 random(seed);
+    std::uint64_t changes = 0;
+    for (int e = 0; e < c.Edits; ++e) {
+        const auto [x, y] = EditCell(grid, c.Place, random);
+        // Mostly the cell's opposite, so that walls come and go.
+        const bool add = random() % 4 == 0 ? random() % 2 == 0 : !grid.Wall(x, y);
+        changes += grid.Wall(x, y) != add;
+        if (add) AddWall(x, y, area.Handle());
+        else DeleteWall(x, y, area.Handle());
+        grid.Set(x, y, add);
+        const std::string where = std::string(c.Why) + ", seed " + std::to_string(seed) + ", edit " +
+                                  std::to_string(e) + (add ? " adds" : " deletes") + " (" + std::to_string(x) +
+                                  ", " + std::to_string(y) + "):";
         for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
             const RuleTable& table = TableOf(area.Handle(), rule);
-            EXPECT_EQ(table.Repairs + table.LeftStale, changes) << c.Why << " " << Name(rule);
-            EXPECT_GT(table.Repairs, changes * 9 / 10) << c.Why << " " << Name(rule) << ": most edits repaired";
+            // A table the edit kept fresh is read as it is, one it left
+            // stale after the rebuild. NB: the walk of every entry is the slow part; one edit in
+            // four is checked, and a wrong entry stays wrong until a
+            // rebuild.
+            const bool fresh = table.FreshAt.load() == area.Handle()->Edits.load();
+            const bool check = e % 4 == 3 || e + 1 == c.Edits;
+            if (fresh && check) ExpectTableMatches(grid, table.Entries.data(), rule, where + " repaired");
+            const TableEntry* now = FreshJumpTable(area.Handle(), rule);
+            ASSERT_NE(now, nullptr) << where;
+            if (!fresh && check) ExpectTableMatches(grid, now, rule, where + " rebuilt");
+            if (::testing::Test::HasFatalFailure()) return;
+            EXPECT_EQ(table.Builds.load(), 1 + table.LeftStale) << where << " " << Name(rule);
         }
+    }
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        const RuleTable& table = TableOf(area.Handle(), rule);
+        EXPECT_EQ(table.Repairs + table.LeftStale, changes) << c.Why << " " << Name(rule);
+        EXPECT_GT(table.Repairs, changes * 9 / 10) << c.Why << " " << Name(rule) << ": most edits repaired";
+    }
+}
+
+TEST(JumpTables, RepairsKeepTheTablesRight) {
+    const RepairCase cases[] = {
+        {32, 0.25, 0, EditPlace::Anywhere, 300, "a small area, most cells near an edit"},
+        {64, 0.1, 0, EditPlace::Anywhere, 200, "sparse: edits change long jumps"},
+        {64, 0.4, 0, EditPlace::Anywhere, 200, "dense"},
+        {128, 0.02, 0, EditPlace::Anywhere, 40, "nearly open: walls appear in the open"},
+        {64, 0.15, 0, EditPlace::Border, 150, "edits on and beside the border ring"},
+        {32, 0.3, 0, EditPlace::RunEnd, 200, "short runs, edits at their ends"},
+    };
+    for (const RepairCase& c : cases) {
+        ExpectRepairsRight(c);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same in open areas, rooms and corridors, where one wall changes long
+// straight runs and the diagonals that reach them.
+TEST(JumpTables, RepairsOfLongRunsKeepTheTablesRight) {
+    const RepairCase cases[] = {
+        {64, 0.0, 0, EditPlace::Anywhere, 60, "open: runs across the whole area, diagonals to its border"},
+        {128, 0.0, 24, EditPlace::RunEnd, 40, "long corridors, edits at the ends of their runs"},
+        {64, 0.0, 12, EditPlace::Diagonal, 120, "rooms, edits beside the corners where diagonals stop"},
+        {64, 0.0, 16, EditPlace::Border, 100, "open rooms, edits on and beside the border ring"},
+    };
+    for (const RepairCase& c : cases) {
+        ExpectRepairsRight(c);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A repair that passes its limit halfway leaves the table stale, partly
+// repaired; the next query rebuilds it right.
+TEST(JumpTables, RepairsThatGiveUpLeaveTheTableStale) {
+    const double share = RepairShare;
+    RepairShare = 0.05;
+    // Dense walls on the left, whose repairs are small, and an open right
+    // half, whose are not.
+    Grid grid = RandomWalls(64, 0.3, 81);
+    for (std::int32_t y = 1; y < 63; ++y)
+        for (std::int32_t x = 32; x < 63; ++x) grid.Set(x, y, false);
+    const OwnedArea area(grid);
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict})
+        ASSERT_NE(FreshJumpTable(area.Handle(), rule), nullptr);
+    std::mt19937 random(82);
+    for (int e = 0; e < 40; ++e) {
+        const auto [x, y] = EditCell(grid, EditPlace::Anywhere, random);
+        const bool add = !grid.Wall(x, y);
+        if (add) AddWall(x, y, area.Handle());
+        else DeleteWall(x, y, area.Handle());
+        grid.Set(x, y, add);
+        for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+            const RuleTable& table = TableOf(area.Handle(), rule);
+            if (table.FreshAt.load() == area.Handle()->Edits.load())
+                ExpectTableMatches(grid, table.Entries.data(), rule, "edit " + std::to_string(e) + " repaired");
+            ExpectTableMatches(grid, FreshJumpTable(area.Handle(), rule), rule, "edit " + std::to_string(e));
+            if (HasFatalFailure()) break;
+        }
+        if (HasFatalFailure()) break;
+    }
+    RepairShare = share;
+    for (const CornerRule rule : {CornerRule::Corner, CornerRule::Strict}) {
+        const RuleTable& table = TableOf(area.Handle(), rule);
+        EXPECT_GT(table.LeftStale, 0u) << Name(rule) << ": the repairs in the open gave up";
+        EXPECT_GT(table.Repairs, 0u) << Name(rule) << ": the small ones among the walls did not";
+        EXPECT_EQ(table.Builds.load(), 1 + table.LeftStale) << Name(rule);
     }
 }
 
@@ -160,9 +277,13 @@ TEST(JumpTables, BulkEditsKeepTheTablesRight) {
     std::uniform_int_distribution<std::int32_t> extent(0, 8);
     std::uint64_t bulk = 0;
     for (int e = 0; e < 40; ++e) {
-        const std::int32_t x = corner(random), y = corner(random);
-        // Mostly small rectangles; one in eight as large as a quarter side.
-        const std::int32_t w = e % 8 == 7 ? 40 : extent(random), h = e % 8 == 7 ? 40 : extent(random);
+        std::int32_t x = corner(random), y = corner(random);
+        if (e % 16 == 15) x = y = -4;
+        // Mostly small rectangles; one in eight as large as a third of the
+        // side, one in sixteen nearly the whole area, which leaves the
+        // tables stale.
+        const std::int32_t large = e % 16 == 15 ? side : 40;
+        const std::int32_t w = e % 8 == 7 ? large : extent(random), h = e % 8 == 7 ? large : extent(random);
         const int kind = static_cast<int>(random() % 3);
         std::vector<std::uint8_t> bits(static_cast<std::size_t>((w + 7) / 8 * std::max(h, 1)));
         for (std::uint8_t& b : bits) b = static_cast<std::uint8_t>(random() & random());
