@@ -1,5 +1,6 @@
 // What the weighted searches keep from query to query: records, the node
-// table (shared in kind with the optimal search) and the open list. A
+// table (shared in kind with the optimal search; the jump search keeps its
+// records' slots in its move cache instead) and the open list. A
 // Searcher owns one; it grows only when a query reaches more than any
 // before.
 #ifndef TRAILGRID_WEIGHTED_CONTEXT_H
@@ -29,12 +30,11 @@ struct WeightedRecord {
     std::uint32_t Queued = NotQueued;  // its place in WeightedContext::Queue
 };
 
-// The moves that the pruning rules leave to cells whose 3 x 3 costs are not
-// uniform, by the direction they are entered in. They depend on the area
-// and the corner rule alone, so they are kept from search to search while
-// the area, its edit counts and the rule stay the same: pages of 64 x 64
-// cells made when a search first asks there, each emptied when first asked
-// under a new generation.
+// The moves that the pruning rules leave to cells, by the direction they
+// are entered in. They depend on the area and the corner rule alone, so
+// they are kept from search to search while the area, its edit counts and
+// the rule stay the same: pages of 64 x 64 cells made when a search first
+// asks there, each emptied when first asked under a new generation.
 // The straight jumps are kept there too: where a jump from a cell by a
 // straight direction ends does not depend on the search, only on whether
 // the goal lies on its way, so a jump repeated from the same cell (the
@@ -44,12 +44,28 @@ struct ScanMemo {
     std::uint32_t Cost;   // the straight half-costs added on the way
 };
 
+// NB: all that a diagonal step of the jump search reads at a cell (the
+// record there, the cell's moves, its straight jumps) shares one cache
+// line: the search is bound by the misses of its steps across the area,
+// and a diagonal step meets a new line of every per-cell array.
+struct alignas(64) MoveCell {
+    // The record of this search at the cell: the search's number (high 32
+    // bits, MoveCache::Search) and the record's. Never cleared, as in the
+    // optimal search's node table: an earlier search's reads as none.
+    std::uint64_t Slot;
+    ScanMemo Scans[4];      // by straight direction d / 2
+    std::uint8_t Moves[8];  // by the direction the cell is entered in
+    // Known and ScansKnown are right when Stamp is the page's, else none
+    // is known: a new generation renews a page in O(1).
+    std::uint16_t Stamp;
+    std::uint8_t Known;       // bit d: Moves[d] holds the moves entered by d
+    std::uint8_t ScansKnown;  // bit d / 2: Scans[d / 2] holds the jump by straight d
+};
+
 struct MovePage {
     std::uint64_t Generation = 0;
-    std::uint8_t Known[4096];      // bit d: Moves[cell][d] holds the moves entered by d
-    std::uint8_t ScansKnown[4096];  // bit d / 2: Scans[cell][d / 2] holds the jump by straight d
-    std::uint8_t Moves[4096][8];
-    ScanMemo Scans[4096][4];
+    std::uint16_t Stamp = 0;
+    MoveCell Cells[4096];
 };
 
 struct MoveCache {
@@ -59,11 +75,12 @@ struct MoveCache {
     std::int32_t Side = 0;
     std::int32_t PagesPerRow = 0;
     std::uint64_t Generation = 0;  // 0 is no page's: a new page starts empty
+    std::uint32_t Search = 0;      // this search's number; 0 is no search's
     std::vector<std::unique_ptr<MovePage>> Pages;
 };
 
 // Begins a search: a new generation unless everything the moves depend on
-// is as before. May throw std::bad_alloc.
+// is as before, and a new search number. May throw std::bad_alloc.
 inline void PrepareMoveCache(MoveCache& cache, const void* area, std::int32_t side, std::uint64_t edits,
                              bool strict) {
     if (cache.Side != side) {
@@ -79,6 +96,12 @@ inline void PrepareMoveCache(MoveCache& cache, const void* area, std::int32_t si
     cache.Area = area;
     cache.Edits = edits;
     cache.Strict = strict;
+    if (++cache.Search != 0) return;
+    // Once in 2^32 searches: no slot may name a record of the numbers to come.
+    for (std::unique_ptr<MovePage>& page : cache.Pages)
+        if (page)
+            for (MoveCell& cell : page->Cells) cell.Slot = 0;
+    cache.Search = 1;
 }
 
 struct WeightedContext {

@@ -7,12 +7,16 @@
 #ifndef TRAILGRID_WEIGHTED_QUEUE_H
 #define TRAILGRID_WEIGHTED_QUEUE_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 struct QueueEntry {
-    double F;  // the record's f cost as a length
+    // The record's f cost as a length [0 or more], by the bits of its double:
+    // those of doubles of one sign order as the doubles do, and compare as
+    // integers without the floating-point unit's latency.
+    std::uint64_t F;
     std::uint32_t Record;
 };
 
@@ -31,7 +35,7 @@ public:
     // leaving the heap as it was.
     template <class Order>
     [[gnu::always_inline]] void Push(double f, std::uint32_t record, const Order& order) {
-        heap_.push_back(QueueEntry{f, record});
+        heap_.push_back(QueueEntry{KeyOf(f), record});
         Up(heap_.size() - 1, order);
     }
 
@@ -39,7 +43,7 @@ public:
     template <class Order>
     [[gnu::always_inline]] void Lower(double f, std::uint32_t record, const Order& order) {
         const std::size_t at = order.Place(record);
-        heap_[at].F = f;
+        heap_[at].F = KeyOf(f);
         Up(at, order);
     }
 
@@ -69,14 +73,18 @@ public:
     }
 
 private:
-    // NB: the doubles differ from the exact values by far less than 1e-12
-    // of their size; only nearer ones need the exact test.
+    // NB: the doubles differ from the exact values by a few units in their
+    // last place; two within Margin units (2^14 units of 2^-52 to 2^-53 of
+    // their size: at least 1.8e-12 of it) need the exact test, farther ones
+    // not.
+    static constexpr std::uint64_t Margin = std::uint64_t{1} << 14;
+
+    [[gnu::always_inline]] static std::uint64_t KeyOf(double f) { return std::bit_cast<std::uint64_t>(f); }
+
     template <class Order>
     [[gnu::always_inline]] static bool Before(const QueueEntry& a, const QueueEntry& b, const Order& order) {
-        const double gap = a.F - b.F;
-        const double margin = 1e-12 * (a.F + b.F) + 1e-12;
-        if (gap < -margin) return true;
-        if (gap > margin) return false;
+        if (a.F + Margin < b.F) return true;
+        if (b.F + Margin < a.F) return false;
         return order.Before(a.Record, b.Record);
     }
 

@@ -177,9 +177,12 @@ struct Search {
     // corner rule the diagonals that a wall beside the way forces. NB: the
     // natural moves may meet walls; the jumps test each step.
     void Renew(MovePage& page) const {
-        std::fill(std::begin(page.Known), std::end(page.Known), std::uint8_t{0});
-        std::fill(std::begin(page.ScansKnown), std::end(page.ScansKnown), std::uint8_t{0});
         page.Generation = Context.Moves.Generation;
+        if (++page.Stamp != 0) return;
+        // NB: a cell's stamp may be any earlier one; once in 2^16 renewals
+        // they are all set apart from the stamps to come.
+        for (MoveCell& cell : page.Cells) cell.Stamp = 0;
+        page.Stamp = 1;
     }
 
     // The cache's page of (x, y), made when missing. May throw std::bad_alloc.
@@ -204,21 +207,32 @@ struct Search {
         return static_cast<std::size_t>(((y & 63) << 6) | (x & 63));
     }
 
+    // The cell (x, y) of its current page, what it knows made right for
+    // this generation.
+    [[gnu::always_inline]] static MoveCell& CellAt(MovePage& page, std::int32_t x, std::int32_t y) {
+        MoveCell& cell = page.Cells[CellOnPage(x, y)];
+        if (cell.Stamp != page.Stamp) {
+            cell.Stamp = page.Stamp;
+            cell.Known = 0;
+            cell.ScansKnown = 0;
+        }
+        return cell;
+    }
+
     // Moves, from the cache when an earlier search or jump worked them out;
-    // page is (x, y)'s current page.
-    [[gnu::always_inline]] std::uint8_t MovesAt(MovePage& page, std::int32_t x, std::int32_t y, int d) const {
-        const std::size_t at = CellOnPage(x, y);
+    // cell is (x, y)'s CellAt.
+    [[gnu::always_inline]] std::uint8_t MovesAt(MoveCell& cell, std::int32_t x, std::int32_t y, int d) const {
         const auto bit = static_cast<std::uint8_t>(1u << d);
-        if (page.Known[at] & bit) return page.Moves[at][d];
+        if (cell.Known & bit) return cell.Moves[d];
         const std::uint8_t moves = Uniform(x, y) ? UniformMoves(x, y, d) : Moves(x, y, d);
-        page.Moves[at][d] = moves;
-        page.Known[at] |= bit;
+        cell.Moves[d] = moves;
+        cell.Known |= bit;
         return moves;
     }
 
     // May throw std::bad_alloc.
     [[gnu::always_inline]] std::uint8_t MovesAt(std::int32_t x, std::int32_t y, int d) const {
-        return MovesAt(CurrentPageOf(x, y), x, y, d);
+        return MovesAt(CellAt(CurrentPageOf(x, y), x, y), x, y, d);
     }
 
     [[gnu::always_inline]] std::uint8_t UniformMoves(std::int32_t x, std::int32_t y, int d) const {
@@ -263,6 +277,17 @@ struct Search {
         }
     };
 
+    // The record slot of (x, y): in the move cache for the jump search, in
+    // the node table for A*, which keeps no cache. May throw std::bad_alloc.
+    [[gnu::always_inline]] std::uint64_t& SlotAt(std::int32_t x, std::int32_t y) const {
+        if constexpr (Jump) return PageOf(x, y)->Cells[CellOnPage(x, y)].Slot;
+        return NodeSlot(Context.Table, x, y);
+    }
+    [[gnu::always_inline]] std::uint32_t SearchNumber() const {
+        if constexpr (Jump) return Context.Moves.Search;
+        return Context.Table.Search;
+    }
+
     [[gnu::always_inline]] double FOf(const WeightedRecord& r) const { return LengthOf(r.G + Estimate(r.X, r.Y)); }
 
     // Records arrival at (x, y) by direction bit from record `from` at cost
@@ -270,8 +295,8 @@ struct Search {
     // ones at its cost, else none. May throw std::bad_alloc.
     std::optional<std::uint32_t> Reach(std::uint32_t from, std::int32_t x, std::int32_t y, const WeightedCost& g,
                                        std::uint16_t arrival) {
-        std::uint64_t& slot = NodeSlot(Context.Table, x, y);
-        if (NamesRecord(Context.Table, slot)) {
+        std::uint64_t& slot = SlotAt(x, y);
+        if (slot >> 32 == SearchNumber()) {
             const auto index = static_cast<std::uint32_t>(slot);
             WeightedRecord& r = Context.Records[index];
             if (Cheaper(g, r.G)) {
@@ -299,7 +324,7 @@ struct Search {
         }
         const auto index = static_cast<std::uint32_t>(Context.Records.size());
         Context.Records.push_back(WeightedRecord{g, x, y, from, arrival, 0, 0, NotQueued});
-        slot = SlotFor(Context.Table, index);
+        slot = std::uint64_t{SearchNumber()} << 32 | index;
         Context.Queue.Push(FOf(Context.Records.back()), index, Order{this});
         return index;
     }
@@ -383,18 +408,17 @@ struct Search {
     // to go on from. From the cache unless the goal lies on the kept jump's
     // way, where the jump stops early. May throw std::bad_alloc.
     [[gnu::always_inline]] bool JumpStraight(std::int32_t& x, std::int32_t& y, int d, WeightedCost& g) const {
-        return JumpStraight(CurrentPageOf(x, y), x, y, d, g);
+        return JumpStraight(CellAt(CurrentPageOf(x, y), x, y), x, y, d, g);
     }
 
-    // The same from (x, y) on its current page.
-    [[gnu::always_inline]] bool JumpStraight(MovePage& page, std::int32_t& x, std::int32_t& y, int d,
+    // The same from (x, y), whose CellAt is cell.
+    [[gnu::always_inline]] bool JumpStraight(MoveCell& cell, std::int32_t& x, std::int32_t& y, int d,
                                              WeightedCost& g) const {
-        const std::size_t at = CellOnPage(x, y);
         const auto bit = static_cast<std::uint8_t>(1u << (d >> 1));
         const std::int32_t dx = StepX[d];
         const std::int32_t dy = StepY[d];
-        if (page.ScansKnown[at] & bit) {
-            const ScanMemo memo = page.Scans[at][d >> 1];
+        if (cell.ScansKnown & bit) {
+            const ScanMemo memo = cell.Scans[d >> 1];
             const auto steps = static_cast<std::int32_t>(memo.Steps & 0x7FFFFFFFu);
             const bool onWay = dy == 0 ? GoalY == y && (GoalX - x) * dx > 0 && (GoalX - x) * dx <= steps
                                        : GoalX == x && (GoalY - y) * dy > 0 && (GoalY - y) * dy <= steps;
@@ -415,8 +439,8 @@ struct Search {
         // A jump that stopped at the goal is this search's alone.
         if ((x != GoalX || y != GoalY) && cost <= 0xFFFFFFFFu) {
             const auto steps = static_cast<std::uint32_t>(std::abs(x - fromX) + std::abs(y - fromY));
-            page.Scans[at][d >> 1] = ScanMemo{steps | (found ? 0x80000000u : 0u), static_cast<std::uint32_t>(cost)};
-            page.ScansKnown[at] |= bit;
+            cell.Scans[d >> 1] = ScanMemo{steps | (found ? 0x80000000u : 0u), static_cast<std::uint32_t>(cost)};
+            cell.ScansKnown |= bit;
         }
         return found;
     }
@@ -464,16 +488,40 @@ struct Search {
     // direction makes the cell no jump point of its own.
     [[gnu::always_inline]] bool Brings(std::int32_t x, std::int32_t y, const WeightedCost& g,
                                        std::uint16_t arrival) const {
-        const OptimalNodeTable& table = Context.Table;
-        const std::unique_ptr<std::uint64_t[]>& page =
-            table.Pages[static_cast<std::size_t>(y >> PageShift) * static_cast<std::size_t>(table.PagesPerRow) +
-                        static_cast<std::size_t>(x >> PageShift)];
-        if (!page) return true;
-        const std::uint64_t slot = page[static_cast<std::size_t>(((y & PageMask) << PageShift) | (x & PageMask))];
-        if (!NamesRecord(table, slot)) return true;
+        const MoveCache& cache = Context.Moves;
+        const std::unique_ptr<MovePage>& page =
+            cache.Pages[static_cast<std::size_t>(y >> 6) * static_cast<std::size_t>(cache.PagesPerRow) +
+                        static_cast<std::size_t>(x >> 6)];
+        return !page || Brings(page->Cells[CellOnPage(x, y)].Slot, g, arrival);
+    }
+
+    // The same from the cell's slot.
+    [[gnu::always_inline]] bool Brings(std::uint64_t slot, const WeightedCost& g, std::uint16_t arrival) const {
+        if (slot >> 32 != Context.Moves.Search) return true;
         const WeightedRecord& r = Context.Records[static_cast<std::uint32_t>(slot)];
         if (Cheaper(g, r.G)) return true;
         return g == r.G && ((r.Pending | r.Expanded) & arrival) == 0;
+    }
+
+    // Asks the memory for what a diagonal step onto (x, y) will read: its
+    // cache cell, its cost and its row of walls. NB: a diagonal jump meets
+    // new cache lines at every step and does little between them, so the
+    // loads of the steps ahead are started early.
+    [[gnu::always_inline]] void Prefetch(std::int32_t x, std::int32_t y) const {
+        if (!InArea(x, y, Area.Side)) return;
+        PrefetchCell(x, y);
+        const std::int64_t row = static_cast<std::int64_t>(y) * Area.Side;
+        if (Terrain.Costs) __builtin_prefetch(Terrain.Costs + row + x);
+        __builtin_prefetch(Area.RowBitmap + static_cast<std::int64_t>(y) * Area.BytesPerRow + (x >> 3));
+    }
+
+    // The same for the cache cell of (x, y) [inside the area] alone.
+    [[gnu::always_inline]] void PrefetchCell(std::int32_t x, std::int32_t y) const {
+        const MoveCache& cache = Context.Moves;
+        const MovePage* page =
+            cache.Pages[static_cast<std::size_t>(y >> 6) * static_cast<std::size_t>(cache.PagesPerRow) +
+                        static_cast<std::size_t>(x >> 6)].get();
+        if (page) __builtin_prefetch(&page->Cells[CellOnPage(x, y)], 1);
     }
 
     // The diagonal jump from record `from` at (x, y) with cost g in
@@ -489,6 +537,7 @@ struct Search {
             g.Diagonal += Cost(x, y) + Cost(x + dx, y + dy);
             x += dx;
             y += dy;
+            Prefetch(x + 3 * dx, y + 3 * dy);
             if (x == GoalX && y == GoalY) {
                 Reach(from, x, y, g, arrival);
                 return;
@@ -496,9 +545,9 @@ struct Search {
             // NB: a cell reached more cheaply before, or as cheaply by this
             // direction, ends the jump: no least-cost path goes on from here
             // at g that the earlier arrival does not cover.
-            if (!Brings(x, y, g, arrival)) return;
-            MovePage& page = CurrentPageOf(x, y);
-            const std::uint8_t moves = MovesAt(page, x, y, d);
+            MoveCell& cell = CellAt(CurrentPageOf(x, y), x, y);
+            if (!Brings(cell.Slot, g, arrival)) return;
+            const std::uint8_t moves = MovesAt(cell, x, y, d);
             if ((moves & ~natural) != 0) {
                 Reach(from, x, y, g, arrival);
                 return;
@@ -517,10 +566,17 @@ struct Search {
                 if ((moves & (1u << part)) == 0) continue;
                 std::int32_t jx = x, jy = y;
                 WeightedCost jg = g;
-                if (JumpStraight(page, jx, jy, part, jg) &&
-                    Brings(jx, jy, jg, static_cast<std::uint16_t>(1u << part)))
-                    found[count++] = Found{part, jx, jy, jg};
+                if (!JumpStraight(cell, jx, jy, part, jg)) continue;
+                // NB: both jump points' records are asked for before either
+                // is read, so that their misses overlap.
+                PrefetchCell(jx, jy);
+                found[count++] = Found{part, jx, jy, jg};
             }
+            int kept = 0;
+            for (int i = 0; i < count; ++i)
+                if (Brings(found[i].X, found[i].Y, found[i].G, static_cast<std::uint16_t>(1u << found[i].Part)))
+                    found[kept++] = found[i];
+            count = kept;
             if (count > 0) {
                 const std::optional<std::uint32_t> here = Reach(from, x, y, g, arrival);
                 if (!here) return;
@@ -625,8 +681,10 @@ SearchResult Find(const AreaView& area, const TerrainView& terrain, std::int32_t
                   double* length, std::size_t limit) {
     context.Records.clear();
     context.Queue.Clear();
-    PrepareNodeTable(context.Table, area.Side);
-    if constexpr (Jump) PrepareMoveCache(context.Moves, terrain.Identity, area.Side, terrain.Edits, Strict);
+    if constexpr (Jump)
+        PrepareMoveCache(context.Moves, terrain.Identity, area.Side, terrain.Edits, Strict);
+    else
+        PrepareNodeTable(context.Table, area.Side);
     Search<Strict, Jump> search{area, terrain, context, goalX, goalY, 2 * static_cast<std::uint64_t>(terrain.Least)};
     search.Reach(0, startX, startY, WeightedCost{}, StartArrival);
     bool stopped = false;

@@ -537,4 +537,44 @@ TEST(WeightedSearch, KindsAndBatchesAnswerAsFind) {
         }
 }
 
+// Every cost edit starts a new generation of a kept Searcher's move cache,
+// and each page renews itself by a 16-bit stamp: more edits than stamps,
+// each followed by a search whose answer the edit changes, so that a page
+// that kept a stale cell's moves or jumps past the stamps' wrap answers
+// wrongly.
+TEST(WeightedSearch, AKeptCacheStaysRightThroughMoreEditsThanStamps) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "one thread; its 70000 edits take seconds under ThreadSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "one thread; its 70000 edits take seconds under ThreadSanitizer";
+#endif
+#endif
+    Terrain terrain{BorderedGrid(16), std::vector<std::uint8_t>(16 * 16, 1)};
+    const OwnedArea area(terrain.Cells);
+    for (std::int32_t y = 3; y <= 6; ++y)
+        for (std::int32_t x = 9; x <= 12; ++x) terrain.Costs[terrain.Cells.Index(x, y)] = 4;
+    ASSERT_TRUE(LayTerrain(area.Handle(), terrain));
+    const Query q{6, 6, 10, 10};
+    // The diagonal from the start to the goal crosses (8, 8), dear or cheap.
+    double lengths[2];
+    for (int dear = 0; dear < 2; ++dear) {
+        terrain.Costs[terrain.Cells.Index(8, 8)] = static_cast<std::uint8_t>(dear ? 9 : 1);
+        const WeightedCosts least = CheapestWeightedCosts(terrain, {q.StartX, q.StartY}, ::CornerRule::BothFree);
+        lengths[dear] = WeightedLength(least.Sums[terrain.Cells.Index(q.GoalX, q.GoalY)]);
+    }
+    ASSERT_NE(lengths[0], lengths[1]);
+    Searcher searcher(area.Handle());
+    SearchOptions options;
+    options.Rule = trailgrid::CornerRule::Strict;
+    options.Terrain = TerrainSearch::JumpPoints;
+    for (int i = 0; i < 70000; ++i) {
+        const int dear = i % 2;
+        ASSERT_EQ(trailgrid::SetCellCost(area.Handle(), 8, 8, dear ? 9 : 1), trailgrid::TerrainResult::Ok);
+        const SearchAnswer answer = searcher.Find(q, options, nullptr);
+        ASSERT_EQ(answer.Result, SearchResult::Found) << "edit " << i;
+        ASSERT_EQ(answer.Length, lengths[dear]) << "edit " << i;
+    }
+}
+
 }  // namespace
