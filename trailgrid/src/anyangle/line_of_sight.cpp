@@ -92,6 +92,28 @@ inline bool DiagonalFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::
     return true;
 }
 
+// A segment's advance along its frame per half line (halfQ + halfR / db)
+// and per whole line (stepQ + stepR / db), for da positions over db lines
+// [0 < db <= da].
+// NB: one division per segment, in 32 bits where it fits: it costs as
+// much as several bands.
+struct SlopeSteps {
+    std::int64_t halfQ, halfR, stepQ, stepR;
+};
+
+inline SlopeSteps SlopeStepsOf(std::int64_t da, std::int64_t db) {
+    std::int64_t halfQ, halfR;
+    if (da <= 0xFFFFFFFF) {
+        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
+        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
+    } else {
+        halfQ = da / db;
+        halfR = da % db;
+    }
+    const std::int64_t halfCarry = 2 * halfR >= db;
+    return {halfQ, halfR, 2 * halfQ + halfCarry, 2 * halfR - (db & -halfCarry)};
+}
+
 // The bands of a segment whose bands each fit one word [stepQ <= 108, so
 // a band holds at most 56 cells], from the start's band to the one before
 // the last cell, then the last: FrameSegmentFree's walk with each band one
@@ -161,19 +183,7 @@ bool FrameSegmentFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int
     // the even line values strictly between its ends, and its end. The band
     // ending at line value y holds positions from the last band's end to
     // pa + q1 + r1 / db.
-    // NB: one division per segment, in 32 bits where it fits: it costs as
-    // much as several bands.
-    std::int64_t halfQ, halfR;
-    if (da <= 0xFFFFFFFF) {
-        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
-        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
-    } else {
-        halfQ = da / db;
-        halfR = da % db;
-    }
-    const std::int64_t halfCarry = 2 * halfR >= db;
-    const std::int64_t stepQ = 2 * halfQ + halfCarry;
-    const std::int64_t stepR = 2 * halfR - (db & -halfCarry);
+    const auto [halfQ, halfR, stepQ, stepR] = SlopeStepsOf(da, db);
     const bool fromCorner = (pb & 1) == 0;
     if constexpr (Scan == LineScan::Words) {
         // NB: a band holds at most stepQ / 2 + 2 cells; where that fits one
@@ -248,17 +258,7 @@ bool FrameCentresFree(const Frame& f, std::int64_t pa, std::int64_t pb, std::int
     const std::int64_t step = qb > pb ? 1 : -1;
     const std::int64_t db = (qb - pb) * step;
     if (db == da) return DiagonalFree(f, pa, pb, qa, step);
-    std::int64_t halfQ, halfR;
-    if (da <= 0xFFFFFFFF) {
-        halfQ = static_cast<std::uint32_t>(da) / static_cast<std::uint32_t>(db);
-        halfR = static_cast<std::uint32_t>(da) % static_cast<std::uint32_t>(db);
-    } else {
-        halfQ = da / db;
-        halfR = da % db;
-    }
-    const std::int64_t halfCarry = 2 * halfR >= db;
-    const std::int64_t stepQ = 2 * halfQ + halfCarry;
-    const std::int64_t stepR = 2 * halfR - (db & -halfCarry);
+    const auto [halfQ, halfR, stepQ, stepR] = SlopeStepsOf(da, db);
     if (stepQ <= 108) return BandsFree(f, pa, pb, qa, step, db, halfQ, halfR, stepQ, stepR, false);
     return FrameSegmentFree<LineScan::Words>(f, pa, pb, qa, qb);
 }

@@ -43,14 +43,7 @@ SearchAnswer SpreadToCells(TrailgridArea* area, const AreaView& view, const Spre
     answer.Records = outcome.Reached + spent;
     if (outcome.Result != SearchResult::Found) return answer;
     const std::int32_t side = area->Side;
-    std::int64_t best = -1;
-    for (const PathPoint& cell : cells) {
-        const std::int64_t at = std::int64_t{cell.Y} * side + cell.X;
-        if (!ReachedBySpread(scratch.Spread, at)) continue;
-        if (best < 0 || Cheaper(scratch.Spread.Costs[static_cast<std::size_t>(at)],
-                                scratch.Spread.Costs[static_cast<std::size_t>(best)]))
-            best = at;
-    }
+    const std::int64_t best = CheapestReached(scratch.Spread, side, cells);
     if (best < 0) {
         answer.Result = SearchResult::NoPath;
         return answer;

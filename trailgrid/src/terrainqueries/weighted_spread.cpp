@@ -281,6 +281,18 @@ bool ReachedBySpread(const SpreadScratch& scratch, std::int64_t cell) {
     return scratch.Flow[static_cast<std::size_t>(cell)] != trailgrid::FlowNone;
 }
 
+std::int64_t CheapestReached(const SpreadScratch& scratch, std::int32_t side, const std::vector<PathPoint>& cells) {
+    std::int64_t best = -1;
+    for (const PathPoint& cell : cells) {
+        const std::int64_t at = std::int64_t{cell.Y} * side + cell.X;
+        if (!ReachedBySpread(scratch, at)) continue;
+        if (best < 0 || Cheaper(scratch.Costs[static_cast<std::size_t>(at)],
+                                scratch.Costs[static_cast<std::size_t>(best)]))
+            best = at;
+    }
+    return best;
+}
+
 void WayBack(const SpreadScratch& scratch, std::int32_t side, std::int64_t cell, std::vector<PathPoint>& cells) {
     cells.clear();
     for (;;) {

@@ -114,6 +114,10 @@ SpreadOutcome ContinueSpread(const AreaView& area, const SpreadCosts& costs, tra
 // Whether the last spread gave cell a cost, and which.
 bool ReachedBySpread(const SpreadScratch& scratch, std::int64_t cell);
 
+// The index (y * side + x) of the cheapest of cells the last spread
+// reached, the first of them on a tie; -1 when it reached none.
+std::int64_t CheapestReached(const SpreadScratch& scratch, std::int32_t side, const std::vector<PathPoint>& cells);
+
 // The way from cell [reached by the last spread] back to its source, every
 // cell, cell first, into cells [cleared first]. May throw std::bad_alloc.
 void WayBack(const SpreadScratch& scratch, std::int32_t side, std::int64_t cell, std::vector<PathPoint>& cells);
