@@ -55,6 +55,27 @@ inline std::uint64_t CellKey(const RegionLabels& labels, std::int32_t x, std::in
            static_cast<std::uint64_t>(x);
 }
 
+// Calls visit(run, index) for the cells of counted [counted cells of the
+// labels' word i] one run at a time, first cell first, with the number of
+// the run they belong to.
+// NB: a run begun in an earlier word is the one before the word's first
+// start, so the first counted cells may belong to it.
+template <typename Visit>
+inline void ForEachRun(const RegionLabels& labels, std::size_t i, std::uint64_t counted, Visit&& visit) {
+    std::uint64_t later = labels.RunStarts[i];
+    std::uint32_t index = labels.RunsBefore[i] - 1;
+    while (counted != 0) {
+        const int p = std::countl_zero(counted);
+        while (later != 0 && std::countl_zero(later) <= p) {
+            later &= ~(FirstCell >> std::countl_zero(later));
+            ++index;
+        }
+        const std::uint64_t run = later == 0 ? counted : counted & ~(AllOnes >> std::countl_zero(later));
+        counted &= ~run;
+        visit(run, index);
+    }
+}
+
 }  // namespace label_words
 
 #endif

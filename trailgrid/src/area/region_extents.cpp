@@ -21,32 +21,19 @@ void Take(RegionExtent& e, std::int32_t x0, std::int32_t x1, std::int32_t y, std
 // set's box by the part's first and last cell; then the cells kept apart
 // from their runs; then every set's box is folded into its region's.
 void Make(const RegionLabels& labels, std::vector<RegionExtent>& bySet) {
-    using label_words::AllOnes;
     bySet.assign(labels.Parent.size(), RegionExtent{});
     const std::int64_t words = labels.WordsPerRow;
     const auto rows = static_cast<std::int64_t>(labels.Free.size()) / std::max<std::int64_t>(words, 1);
     for (std::int64_t y = 0; y < rows; ++y)
         for (std::int64_t w = 0; w < words; ++w) {
             const auto i = static_cast<std::size_t>(y * words + w);
-            std::uint64_t counted = labels.Free[i];
-            if (counted == 0) continue;
-            // NB: the run of the word's first counted cell is the one before
-            // the word's first start when that start lies after it.
-            std::uint64_t later = labels.RunStarts[i];
-            std::uint32_t index = labels.RunsBefore[i] - 1;
-            while (counted != 0) {
-                const int p = std::countl_zero(counted);
-                while (later != 0 && std::countl_zero(later) <= p) {
-                    later &= ~(label_words::FirstCell >> std::countl_zero(later));
-                    ++index;
-                }
-                const std::uint64_t run = later == 0 ? counted : counted & ~(AllOnes >> std::countl_zero(later));
-                counted &= ~run;
+            if (labels.Free[i] == 0) continue;
+            label_words::ForEachRun(labels, i, labels.Free[i], [&](std::uint64_t run, std::uint32_t index) {
                 const auto first = static_cast<std::int32_t>(64 * w + std::countl_zero(run));
                 const auto last = static_cast<std::int32_t>(64 * w + 63 - std::countr_zero(run));
                 Take(bySet[labels.RunSets[index]], first, last, static_cast<std::int32_t>(y),
                      static_cast<std::uint32_t>(std::popcount(run)));
-            }
+            });
         }
     const auto perRow = static_cast<std::uint64_t>(words) * 64;
     for (const auto& [key, set] : labels.Freed) {

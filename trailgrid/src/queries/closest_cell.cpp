@@ -162,21 +162,9 @@ private:
             freed &= ~(label_words::FirstCell >> p);
             Offer(first + p, y);
         }
-        std::uint64_t counted = free & labels_.Free[static_cast<std::size_t>(i)];
-        // The run of the word's first counted cell and those after it, by
-        // the run starts passed (a run begun in an earlier word: the one
-        // before the word's first start).
-        std::uint64_t later = labels_.RunStarts[static_cast<std::size_t>(i)];
-        std::uint32_t index = labels_.RunsBefore[static_cast<std::size_t>(i)] - 1;
-        while (counted != 0) {
-            const int p = std::countl_zero(counted);
-            while (later != 0 && std::countl_zero(later) <= p) {
-                later &= ~(label_words::FirstCell >> std::countl_zero(later));
-                ++index;
-            }
-            const std::uint64_t run = later == 0 ? counted : counted & ~(AllOnes >> std::countl_zero(later));
-            counted &= ~run;
-            if (RegionOfRun(index) != region_) continue;
+        const std::uint64_t counted = free & labels_.Free[static_cast<std::size_t>(i)];
+        label_words::ForEachRun(labels_, static_cast<std::size_t>(i), counted, [&](std::uint64_t run, std::uint32_t index) {
+            if (RegionOfRun(index) != region_) return;
             // The run's cells nearest to the goal's column, on its left and on its right.
             const std::int64_t g = goalX_ - first;
             const std::uint64_t left = g >= 63 ? run : g < 0 ? 0 : run & ~(AllOnes >> (g + 1));
@@ -185,7 +173,7 @@ private:
             const std::int64_t leftX = left != 0 ? first + 63 - std::countr_zero(left) : -1;
             if (left != 0) Take(leftX, y);
             if (right != 0 && first + std::countl_zero(right) != leftX) Take(first + std::countl_zero(right), y);
-        }
+        });
     }
 
     void Offer(std::int64_t x, std::int64_t y) {
